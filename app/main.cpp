@@ -1,0 +1,151 @@
+// Dunmarrow: the window loop and the headless loop around the same game.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "app/Game.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/StartupHooks.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Window.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/Prefs.h"
+
+namespace {
+
+struct Options {
+  bool headless = false;
+  double seconds = 60;
+  bool secondsGiven = false;
+  unsigned seed = 0;
+  bool seedGiven = false;
+  std::string dataDir;
+  bool verbose = false;
+  int fps = 0;
+};
+
+void PrintHelp() {
+  std::puts(
+      "Usage: dunmarrow [options]\n"
+      "\n"
+      "  --headless        play without a window at a fixed 1/60 s step, as fast as possible\n"
+      "  --seconds N       with --headless: how many seconds of game time to play (default 60);\n"
+      "                    in the window: close after N seconds\n"
+      "  --seed S          seed for the random source (default: from the clock)\n"
+      "  --data-dir D      folder for saves, preferences and the log\n"
+      "                    (default: $DUNMARROW_DATA_DIR, else $XDG_DATA_HOME/dunmarrow)\n"
+      "  --fps N           frame-rate target in the window (default: vsync)\n"
+      "  --verbose         print every log message, not only warnings and errors\n"
+      "  --help            show this text");
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s needs a value (see --help)\n", name);
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      PrintHelp();
+      std::exit(0);
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--seconds") {
+      o.seconds = std::atof(value("--seconds"));
+      o.secondsGiven = true;
+      if (o.seconds < 0) o.seconds = 0;
+    } else if (a == "--seed") {
+      o.seed = static_cast<unsigned>(std::strtoul(value("--seed"), nullptr, 10));
+      o.seedGiven = true;
+    } else if (a == "--data-dir") {
+      o.dataDir = value("--data-dir");
+    } else if (a == "--fps") {
+      o.fps = std::atoi(value("--fps"));
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else {
+      std::fprintf(stderr, "Unknown option '%s' (see --help)\n", a.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (!Parse(argc, argv, opt)) return 2;
+
+  if (!opt.dataDir.empty()) engine::Paths::SetDataDir(opt.dataDir);
+  engine::Log::SetFile((engine::Paths::DataDir() / "dunmarrow.log").string());
+  engine::Log::SetConsoleLevel(opt.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+  unsigned seed = opt.seedGiven ? opt.seed
+                                : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+  engine::Random::InitState(seed);
+
+  if (!opt.headless) {
+    std::string err;
+    if (!engine::Window::Open("Dunmarrow", 1280, 720, opt.fps <= 0, &err)) {
+      std::fprintf(stderr, "Cannot open a window (%s). Run 'dunmarrow --headless' to play without one.\n",
+                   err.c_str());
+      return 1;
+    }
+  } else {
+    engine::Platform::SetHeadless(true);
+  }
+
+  auto& rt = engine::Runtime::Current();
+  engine::StartupHooks::Run(engine::StartupPhase::SubsystemRegistration);
+  Dunmarrow::App::RegisterGame();
+  engine::StartupHooks::Run(engine::StartupPhase::BeforeSceneLoad);
+  rt.LoadSceneNow(Dunmarrow::App::FirstScene());
+  engine::StartupHooks::Run(engine::StartupPhase::AfterSceneLoad);
+
+  const double step = 1.0 / 60.0;
+  if (opt.headless) {
+    auto frames = static_cast<long long>(opt.seconds * 60.0 + 0.5);
+    for (long long f = 0; f < frames && !rt.quitRequested(); ++f) rt.Tick(step);
+  } else {
+    engine::WindowEvents ev;
+    ev.onQuit = [&] { rt.RequestQuit(); };
+    ev.onFocus = [&](bool focused) { rt.BroadcastFocus(focused); };
+    ev.onPause = [&](bool paused) { rt.BroadcastPause(paused); };
+    auto last = std::chrono::steady_clock::now();
+    auto start = last;
+    while (!rt.quitRequested()) {
+      engine::Window::PollEvents(ev);
+      auto now = std::chrono::steady_clock::now();
+      double dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      rt.Tick(dt);
+      engine::Window::Present();
+      if (opt.secondsGiven && std::chrono::duration<double>(now - start).count() >= opt.seconds) rt.RequestQuit();
+      if (opt.fps > 0) {
+        auto target = now + std::chrono::duration<double>(1.0 / opt.fps);
+        std::this_thread::sleep_until(target);
+      } else if (engine::Window::minimized()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+      }
+    }
+  }
+
+  double played = engine::Time::timeAsDouble();
+  rt.Quit();
+  engine::Prefs::Save();
+  std::printf("%s\n", Dunmarrow::App::SessionSummary(played).c_str());
+  if (!opt.headless) engine::Window::Close();
+  SDL_Quit();
+  return 0;
+}

@@ -1,0 +1,38 @@
+#include "engine/platform/Input.h"
+
+namespace engine {
+
+void Input::BeginFrame() {
+  down_.clear();
+  up_.clear();
+  for (int i = 0; i < 3; ++i) mouseDown_[i] = mouseUp_[i] = false;
+  wheel_ = 0;
+  text_.clear();
+}
+void Input::PressKey(int key) {
+  if (!held_.count(key)) down_.insert(key);
+  held_.insert(key);
+}
+void Input::ReleaseKey(int key) {
+  held_.erase(key);
+  up_.insert(key);
+}
+void Input::PressMouse(int b) {
+  if (b < 0 || b > 2) return;
+  if (!mouseHeld_[b]) mouseDown_[b] = true;
+  mouseHeld_[b] = true;
+}
+void Input::ReleaseMouse(int b) {
+  if (b < 0 || b > 2) return;
+  mouseHeld_[b] = false;
+  mouseUp_[b] = true;
+}
+void Input::Reset() {
+  held_.clear();
+  BeginFrame();
+  for (int i = 0; i < 3; ++i) mouseHeld_[i] = false;
+  mouse_ = {};
+  touches_ = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include <unordered_set>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// Key codes are SDL keycodes (SDLK_*), given as ints so game code needs no SDL header.
+class Input {
+ public:
+  static bool GetKey(int key) { return held_.count(key) > 0; }
+  static bool GetKeyDown(int key) { return down_.count(key) > 0; }
+  static bool GetKeyUp(int key) { return up_.count(key) > 0; }
+  // Mouse buttons: 0 left, 1 right, 2 middle.
+  static bool GetMouseButton(int b) { return b >= 0 && b < 3 && mouseHeld_[b]; }
+  static bool GetMouseButtonDown(int b) { return b >= 0 && b < 3 && mouseDown_[b]; }
+  static bool GetMouseButtonUp(int b) { return b >= 0 && b < 3 && mouseUp_[b]; }
+  // Pixels from the bottom-left of the window, as the UI expects.
+  static Vec2 mousePosition() { return mouse_; }
+  static float mouseScrollDelta() { return wheel_; }
+  static int touchCount() { return touches_; }
+  static const std::string& textInput() { return text_; }
+
+  // Fed by the window (or by tests).
+  static void BeginFrame();
+  static void PressKey(int key);
+  static void ReleaseKey(int key);
+  static void SetMouse(Vec2 p) { mouse_ = p; }
+  static void PressMouse(int b);
+  static void ReleaseMouse(int b);
+  static void AddWheel(float d) { wheel_ += d; }
+  static void AddText(const std::string& t) { text_ += t; }
+  static void SetTouchCount(int n) { touches_ = n; }
+  static void Reset();
+
+ private:
+  inline static std::unordered_set<int> held_, down_, up_;
+  inline static bool mouseHeld_[3]{}, mouseDown_[3]{}, mouseUp_[3]{};
+  inline static Vec2 mouse_{};
+  inline static float wheel_ = 0;
+  inline static int touches_ = 0;
+  inline static std::string text_;
+};
+
+}  // namespace engine

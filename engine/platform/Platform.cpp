@@ -1,0 +1,53 @@
+#include "engine/platform/Platform.h"
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::string& memClipboard() {
+  static std::string c;
+  return c;
+}
+bool& headlessFlag() {
+  static bool h = true;
+  return h;
+}
+}  // namespace
+
+bool Platform::headless() { return headlessFlag(); }
+void Platform::SetHeadless(bool h) { headlessFlag() = h; }
+
+void Platform::SetClipboard(const std::string& text) {
+  memClipboard() = text;
+  if (!headless() && SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(text.c_str());
+}
+
+std::string Platform::GetClipboard() {
+  if (!headless() && SDL_WasInit(SDL_INIT_VIDEO) && SDL_HasClipboardText()) {
+    char* t = SDL_GetClipboardText();
+    std::string s = t ? t : "";
+    SDL_free(t);
+    return s;
+  }
+  return memClipboard();
+}
+
+bool Platform::OpenUrl(const std::string& url) {
+  if (url.empty()) return false;
+  if (headless()) {
+    Log::Info("Would open '{}' (no window).", url);
+    return true;
+  }
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    Log::Warning("Could not open '{}': {}", url, SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+std::string Platform::Name() { return SDL_GetPlatform(); }
+
+}  // namespace engine

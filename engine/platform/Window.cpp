@@ -1,0 +1,148 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+
+#include "engine/platform/Input.h"
+#include "engine/platform/Platform.h"
+
+namespace engine {
+
+namespace {
+SDL_Window* gWindow = nullptr;
+SDL_Renderer* gRenderer = nullptr;
+bool gMinimized = false;
+
+int MouseIndex(Uint8 b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+  }
+  return -1;
+}
+}  // namespace
+
+bool Window::Open(const std::string& title, int width, int height, bool vsync, std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0)) {
+    if (error) *error = "no display is available";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  gWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!gWindow) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  gRenderer = SDL_CreateRenderer(gWindow, -1, flags);
+  if (!gRenderer) gRenderer = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_SOFTWARE);
+  if (!gRenderer) {
+    if (error) *error = SDL_GetError();
+    SDL_DestroyWindow(gWindow);
+    gWindow = nullptr;
+    return false;
+  }
+  SDL_StartTextInput();
+  Platform::SetHeadless(false);
+  return true;
+}
+
+void Window::Close() {
+  if (gRenderer) SDL_DestroyRenderer(gRenderer);
+  if (gWindow) SDL_DestroyWindow(gWindow);
+  gRenderer = nullptr;
+  gWindow = nullptr;
+  Platform::SetHeadless(true);
+}
+
+bool Window::isOpen() { return gWindow != nullptr; }
+
+void Window::PollEvents(const WindowEvents& ev) {
+  Input::BeginFrame();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        if (ev.onQuit) ev.onQuit();
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED: if (ev.onFocus) ev.onFocus(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: if (ev.onFocus) ev.onFocus(false); break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            gMinimized = true;
+            if (ev.onPause) ev.onPause(true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            if (gMinimized && ev.onPause) ev.onPause(false);
+            gMinimized = false;
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (ev.onResize) ev.onResize(e.window.data1, e.window.data2);
+            break;
+        }
+        break;
+      case SDL_KEYDOWN: Input::PressKey(e.key.keysym.sym); break;
+      case SDL_KEYUP: Input::ReleaseKey(e.key.keysym.sym); break;
+      case SDL_TEXTINPUT: Input::AddText(e.text.text); break;
+      case SDL_MOUSEMOTION: Input::SetMouse({(float)e.motion.x, (float)(height() - e.motion.y)}); break;
+      case SDL_MOUSEBUTTONDOWN:
+        Input::SetMouse({(float)e.button.x, (float)(height() - e.button.y)});
+        Input::PressMouse(MouseIndex(e.button.button));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        Input::SetMouse({(float)e.button.x, (float)(height() - e.button.y)});
+        Input::ReleaseMouse(MouseIndex(e.button.button));
+        break;
+      case SDL_MOUSEWHEEL: Input::AddWheel((float)e.wheel.y); break;
+      case SDL_FINGERDOWN: Input::SetTouchCount(Input::touchCount() + 1); break;
+      case SDL_FINGERUP: Input::SetTouchCount(Input::touchCount() > 0 ? Input::touchCount() - 1 : 0); break;
+    }
+  }
+}
+
+void Window::Present() {
+  if (gRenderer) SDL_RenderPresent(gRenderer);
+}
+
+int Window::width() {
+  int w = 0, h = 0;
+  if (gRenderer) SDL_GetRendererOutputSize(gRenderer, &w, &h);
+  return w;
+}
+
+int Window::height() {
+  int w = 0, h = 0;
+  if (gRenderer) SDL_GetRendererOutputSize(gRenderer, &w, &h);
+  return h;
+}
+
+bool Window::minimized() { return gMinimized; }
+
+void Window::SetVSync(bool on) {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+  if (gRenderer) SDL_RenderSetVSync(gRenderer, on ? 1 : 0);
+#endif
+}
+
+void Window::SetFullscreen(bool borderless) {
+  if (gWindow) SDL_SetWindowFullscreen(gWindow, borderless ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+int Window::RefreshRate() {
+  SDL_DisplayMode mode;
+  int idx = gWindow ? SDL_GetWindowDisplayIndex(gWindow) : 0;
+  if (SDL_GetCurrentDisplayMode(idx < 0 ? 0 : idx, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 60;
+}
+
+SDL_Window* Window::sdlWindow() { return gWindow; }
+SDL_Renderer* Window::sdlRenderer() { return gRenderer; }
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+#include <functional>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+struct WindowEvents {
+  std::function<void()> onQuit;
+  std::function<void(bool)> onFocus;  // true gained, false lost
+  std::function<void(bool)> onPause;  // true minimised, false restored
+  std::function<void(int, int)> onResize;
+};
+
+// The game window (SDL2): resizable, vsync or a frame-rate target.
+class Window {
+ public:
+  // False with `error` set when no display is available or SDL fails.
+  static bool Open(const std::string& title, int width, int height, bool vsync, std::string* error);
+  static void Close();
+  static bool isOpen();
+  // Pumps events into Input and the callbacks.
+  static void PollEvents(const WindowEvents& ev);
+  static void Present();
+  static int width();
+  static int height();
+  static bool minimized();
+  static void SetVSync(bool on);
+  static void SetFullscreen(bool borderless);
+  static int RefreshRate();
+  static SDL_Window* sdlWindow();
+  static SDL_Renderer* sdlRenderer();
+};
+
+}  // namespace engine

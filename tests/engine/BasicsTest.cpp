@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Curve.h"
+#include "engine/core/Event.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/storage/Prefs.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+
+TEST(EventTest, SubscribeAndUnsubscribeDuringRaise) {
+  Event<int> ev;
+  std::vector<std::string> calls;
+  EventToken second = 0;
+  EventToken first = ev.Subscribe([&](int) {
+    calls.push_back("first");
+    ev.Unsubscribe(second);      // removed later handler is not called in this raise
+    ev.Subscribe([&](int) { calls.push_back("added"); });  // added handler waits for the next raise
+  });
+  second = ev.Subscribe([&](int) { calls.push_back("second"); });
+  ev.Raise(1);
+  EXPECT_EQ(calls, std::vector<std::string>{"first"});
+  ev.Unsubscribe(first);
+  calls.clear();
+  ev.Raise(2);
+  EXPECT_EQ(calls, std::vector<std::string>{"added"});
+}
+
+TEST(EventTest, HandlerUnsubscribingItselfAndOwners) {
+  Event<> ev;
+  int a = 0, b = 0;
+  int owner;
+  EventToken t = 0;
+  t = ev.Subscribe([&] { ++a; ev.Unsubscribe(t); });
+  ev.Subscribe([&] { ++b; }, &owner);
+  ev.Raise();
+  ev.Raise();
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  ev.UnsubscribeOwner(&owner);
+  EXPECT_TRUE(ev.Empty());
+}
+
+TEST(RandomTest, RangeConventions) {
+  Rng r(7);
+  bool sawMin = false;
+  for (int i = 0; i < 20000; ++i) {
+    int v = r.Range(0, 3);
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, 3);
+    float f = r.Range(2.0f, 4.0f);
+    ASSERT_GE(f, 2.0f);
+    ASSERT_LE(f, 4.0f);
+    sawMin |= v == 0;
+  }
+  EXPECT_TRUE(sawMin);
+  EXPECT_EQ(r.Range(5, 5), 5);
+  EXPECT_EQ(r.Range(5, 2), 5);
+  Rng a(42), b(42);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(a.NextU32(), b.NextU32());
+  auto p = r.InsideUnitCircle();
+  EXPECT_LE(p.Magnitude(), 1.0001f);
+}
+
+TEST(RandomTest, ScriptedDraws) {
+  Random::Script({0.0f, 1.0f, 0.5f});
+  EXPECT_EQ(Random::value(), 0.0f);
+  EXPECT_EQ(Random::value(), 1.0f);
+  EXPECT_EQ(Random::Range(0, 4), 2);
+  Random::ClearScript();
+}
+
+TEST(MathTest, ApproximatelyAndRounding) {
+  EXPECT_TRUE(Mathf::Approximately(1.0f, 1.0f + 1e-7f));
+  EXPECT_FALSE(Mathf::Approximately(1.0f, 1.0001f));
+  EXPECT_TRUE(Mathf::Approximately(0.0f, 0.0f));
+  EXPECT_EQ(Mathf::RoundToInt(2.5f), 2);
+  EXPECT_EQ(Mathf::RoundToInt(3.5f), 4);
+  EXPECT_EQ(Mathf::RoundToInt(-2.5f), -2);
+  EXPECT_EQ(Mathf::SaturateToInt(1e300), std::numeric_limits<int>::max());
+  EXPECT_EQ(Mathf::SaturateToInt(std::nan("")), 0);
+  Color c;
+  ASSERT_TRUE(Color::TryParseHtml("#B6FFFF", c));
+  EXPECT_NEAR(c.r, 182 / 255.0f, 1e-6);
+  EXPECT_FALSE(Color::TryParseHtml("B6FFFF", c));
+  EXPECT_FALSE(Color::TryParseHtml("#GG0000", c));
+}
+
+TEST(CurveTest, LinearAndClamped) {
+  auto c = Curve::Linear(0, 0, 10, 20);
+  EXPECT_FLOAT_EQ(c.Evaluate(5), 10);
+  EXPECT_FLOAT_EQ(c.Evaluate(-3), 0);
+  EXPECT_FLOAT_EQ(c.Evaluate(30), 20);
+  EXPECT_FLOAT_EQ(Curve().Evaluate(1), 0);
+  EXPECT_FLOAT_EQ(Curve::Constant(3).Evaluate(100), 3);
+}
+
+class PrefsTest : public testing_support::TestWorld {};
+
+TEST_F(PrefsTest, TypedValuesPersistAcrossReload) {
+  Prefs::SetInt("SaveSlot", 2);
+  Prefs::SetFloat("MasterVolume", 0.5f);
+  Prefs::SetString("Name", "Caleb");
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("SaveSlot"), 2);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("MasterVolume"), 0.5f);
+  EXPECT_EQ(Prefs::GetString("Name"), "Caleb");
+  // Kinds stay apart: an int key does not read as a float.
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("SaveSlot", -1), -1);
+  Prefs::DeleteKey("Name");
+  EXPECT_FALSE(Prefs::HasKey("Name"));
+  EXPECT_FALSE(std::filesystem::exists(Prefs::FilePath().string() + ".tmp"));
+}
+
+TEST_F(PrefsTest, DamagedFileStartsEmptyWithAWarning) {
+  {
+    std::ofstream(Prefs::FilePath()) << "{not json";
+  }
+  LogCapture cap;
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("SaveSlot", 7), 7);
+  EXPECT_TRUE(cap.Contains("preferences", LogLevel::Warning));
+}
+
+TEST_F(PrefsTest, FailedWriteKeepsTheOldFile) {
+  Prefs::SetInt("A", 1);
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::SetInt("A", 2);
+  Prefs::SetFailWrites(true);
+  EXPECT_FALSE(Prefs::Save());
+  Prefs::SetFailWrites(false);
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("A"), 1);
+}

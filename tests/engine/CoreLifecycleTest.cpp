@@ -1,0 +1,191 @@
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> journal;
+
+class Probe : public Component {
+ public:
+  explicit Probe(std::string tag, int order = 0) : tag_(std::move(tag)), order_(order) {}
+  int ExecutionOrder() const override { return order_; }
+  void Awake() override { journal.push_back(tag_ + ".Awake"); }
+  void OnEnable() override { journal.push_back(tag_ + ".OnEnable"); }
+  void Start() override { journal.push_back(tag_ + ".Start"); }
+  void Update() override {
+    journal.push_back(tag_ + ".Update");
+    if (onUpdate) onUpdate();
+  }
+  void LateUpdate() override { journal.push_back(tag_ + ".LateUpdate"); }
+  void OnDisable() override { journal.push_back(tag_ + ".OnDisable"); }
+  void OnDestroy() override { journal.push_back(tag_ + ".OnDestroy"); }
+  std::function<void()> onUpdate;
+
+ private:
+  std::string tag_;
+  int order_;
+};
+
+class Lifecycle : public testing_support::TestWorld {
+ protected:
+  void SetUp() override {
+    TestWorld::SetUp();
+    journal.clear();
+  }
+};
+}  // namespace
+
+TEST_F(Lifecycle, HooksRunInEngineOrder) {
+  auto* go = GameObject::Create("a");
+  go->AddComponent<Probe>("a");
+  Frames(1);
+  go->SetActive(false);
+  Destroy(go);
+  Frames(1);
+  std::vector<std::string> want{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.OnDisable",
+                                "a.OnDestroy"};
+  EXPECT_EQ(journal, want);
+}
+
+TEST_F(Lifecycle, ExecutionOrderSortsAwakeInBatchesAndUpdates) {
+  {
+    ActivationBatch batch;
+    GameObject::Create("late")->AddComponent<Probe>("late", 1);
+    GameObject::Create("normal")->AddComponent<Probe>("normal", 0);
+    GameObject::Create("first")->AddComponent<Probe>("first", -2);
+    GameObject::Create("second")->AddComponent<Probe>("second", -1);
+  }
+  Frames(1);
+  std::vector<std::string> awakes, updates;
+  for (auto& j : journal) {
+    if (j.ends_with(".Awake")) awakes.push_back(j);
+    if (j.ends_with(".Update")) updates.push_back(j);
+  }
+  std::vector<std::string> want{"first.Awake", "second.Awake", "normal.Awake", "late.Awake"};
+  EXPECT_EQ(awakes, want);
+  std::vector<std::string> wantU{"first.Update", "second.Update", "normal.Update", "late.Update"};
+  EXPECT_EQ(updates, wantU);
+}
+
+TEST_F(Lifecycle, DestroyDuringUpdateIsDeferredToEndOfFrame) {
+  auto* a = GameObject::Create("a");
+  auto* b = GameObject::Create("b");
+  auto* pa = a->AddComponent<Probe>("a");
+  b->AddComponent<Probe>("b");
+  Ref<GameObject> refB(b);
+  pa->onUpdate = [b] { Destroy(b); };
+  Frames(1);
+  // b still updated in the frame it was destroyed, then vanished.
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "b.Update"), journal.end());
+  EXPECT_FALSE(refB);
+  journal.clear();
+  Frames(1);
+  EXPECT_EQ(std::find(journal.begin(), journal.end(), "b.Update"), journal.end());
+}
+
+TEST_F(Lifecycle, InactiveObjectsWakeWhenActivatedAndChildrenFollowParents) {
+  auto* parent = GameObject::Create("p");
+  parent->SetActive(false);
+  auto* child = GameObject::Create("c", parent);
+  child->AddComponent<Probe>("c");
+  EXPECT_TRUE(journal.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+  journal.clear();
+  parent->SetActive(false);
+  EXPECT_EQ(journal, (std::vector<std::string>{"c.OnDisable"}));
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+}
+
+TEST_F(Lifecycle, PersistentObjectsSurviveSceneLoads) {
+  rt().RegisterScene("One", [] { GameObject::Create("sceneObject")->AddComponent<Probe>("s"); });
+  rt().RegisterScene("Two", [] {});
+  rt().LoadSceneNow("One");
+  auto* keep = GameObject::Create("keeper");
+  rt().DontDestroyOnLoad(keep);
+  Ref<GameObject> sceneObj(rt().Find("sceneObject"));
+  ASSERT_TRUE(sceneObj);
+  rt().LoadScene("Two");
+  Frames(1);
+  EXPECT_FALSE(sceneObj);
+  EXPECT_EQ(rt().Find("keeper"), keep);
+  EXPECT_EQ(rt().activeScene(), "Two");
+}
+
+TEST_F(Lifecycle, FindsComponentsInChildrenParentsAndScene) {
+  auto* root = GameObject::Create("root");
+  auto* mid = GameObject::Create("mid", root);
+  auto* leaf = GameObject::Create("leaf", mid);
+  auto* p = leaf->AddComponent<Probe>("leaf");
+  mid->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Probe>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Probe>(true), p);
+  EXPECT_EQ(rt().FindObjectOfType<Probe>(), nullptr);
+  EXPECT_EQ(rt().FindObjectsOfType<Probe>(true).size(), 1u);
+  root->AddComponent<Probe>("root");
+  EXPECT_EQ(leaf->GetComponentInParent<Probe>(), p);
+  EXPECT_EQ(mid->GetComponentInParent<Probe>()->gameObject(), root);
+}
+
+TEST_F(Lifecycle, TransformsComposeThroughParents) {
+  auto* parent = GameObject::Create("p");
+  parent->setPosition({10, 5});
+  parent->setLocalScale({2, 2});
+  auto* child = GameObject::Create("c", parent);
+  child->setLocalPosition({1, 1});
+  EXPECT_EQ(child->position(), (Vec2{12, 7}));
+  child->SetParent(nullptr, true);
+  EXPECT_EQ(child->position(), (Vec2{12, 7}));
+  child->SetParent(parent, false);
+  EXPECT_EQ(child->position(), (Vec2{34, 19}));
+}
+
+TEST_F(Lifecycle, SiblingOrderCanBeChanged) {
+  auto* parent = GameObject::Create("p");
+  auto* a = GameObject::Create("a", parent);
+  auto* b = GameObject::Create("b", parent);
+  auto* c = GameObject::Create("c", parent);
+  c->SetAsFirstSibling();
+  EXPECT_EQ(parent->GetChild(0), c);
+  EXPECT_EQ(a->GetSiblingIndex(), 1);
+  a->SetAsLastSibling();
+  EXPECT_EQ(parent->children(), (std::vector<GameObject*>{c, b, a}));
+}
+
+TEST_F(Lifecycle, InstantiateWakesTheWholeTemplateTogether) {
+  struct Needs : Component {
+    bool sawProbe = false;
+    void Awake() override { sawProbe = GetComponent<Probe>() != nullptr; }
+  };
+  auto& prefab = rt().RegisterPrefab("thing", [] {
+    auto* go = GameObject::Create("thing");
+    go->AddComponent<Needs>();
+    go->AddComponent<Probe>("p");
+    return go;
+  });
+  auto* inst = Instantiate(prefab);
+  EXPECT_TRUE(inst->GetComponent<Needs>()->sawProbe);
+  EXPECT_EQ(rt().GetPrefab("thing"), &prefab);
+}
+
+TEST_F(Lifecycle, QuitRunsQuitHooksThenDisablesEverything) {
+  struct Quitter : Probe {
+    Quitter() : Probe("q") {}
+    void OnApplicationQuit() override { journal.push_back("q.Quit"); }
+  };
+  auto* go = GameObject::Create("q");
+  rt().DontDestroyOnLoad(go);
+  go->AddComponent<Quitter>();
+  Frames(1);
+  journal.clear();
+  rt().Quit();
+  EXPECT_EQ(journal, (std::vector<std::string>{"q.Quit", "q.OnDisable", "q.OnDestroy"}));
+  EXPECT_TRUE(rt().isQuitting());
+}
