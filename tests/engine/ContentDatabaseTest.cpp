@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "engine/content/AssetRef.h"
+#include "engine/content/ContentDatabase.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+
+namespace {
+
+struct QuestAsset : Asset {
+  int order = 0;
+  bool Load(const nlohmann::json& j, std::string&) override {
+    order = j.at("order").get<int>();  // a missing field throws and marks the file broken
+    return true;
+  }
+};
+struct ItemAsset : Asset {
+  AssetRef<QuestAsset> requiredQuest;
+  std::vector<AssetRef<QuestAsset>> quests;
+  bool Load(const nlohmann::json& j, std::string& error) override {
+    return ReadAssetRef(j, "requiredQuest", requiredQuest, error) && ReadAssetRefList(j, "quests", quests, error);
+  }
+};
+struct ToolAsset : ItemAsset {
+  float power = 0;
+  bool Load(const nlohmann::json& j, std::string& error) override {
+    if (!ItemAsset::Load(j, error)) return false;
+    power = j.value("power", 0.0f);
+    if (power < 0) {
+      error = "power must not be negative";
+      return false;
+    }
+    return true;
+  }
+};
+
+class ContentDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("dm_content_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    ContentDatabase::RegisterType<QuestAsset>("QuestAsset");
+    ContentDatabase::RegisterType<ItemAsset>("ItemAsset");
+    ContentDatabase::RegisterType<ToolAsset>("ToolAsset");
+    ContentDatabase::SetRoot(root_);
+  }
+  void TearDown() override {
+    ContentDatabase::SetRoot({});
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  void Write(const std::string& rel, const std::string& text) {
+    auto p = root_ / rel;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  }
+  static std::vector<std::string> Names(const auto& assets) {
+    std::vector<std::string> out;
+    for (auto* a : assets) out.push_back(a->name);
+    return out;
+  }
+  std::filesystem::path root_;
+};
+
+TEST_F(ContentDatabaseTest, FiltersByTypeAndFolderInPathOrder) {
+  Write("Quests/b.json", R"({"type":"QuestAsset","order":2})");
+  Write("Quests/a.json", R"({"type":"QuestAsset","order":1})");
+  Write("Quests/Deep/c.json", R"({"type":"QuestAsset","order":3})");
+  Write("Quests/stick.json", R"({"type":"ItemAsset"})");
+  Write("QuestsExtra/d.json", R"({"type":"QuestAsset","order":4})");
+  Write("Items/axe.json", R"({"type":"ToolAsset","power":2})");
+  Write("notes.txt", "not content");
+
+  EXPECT_EQ(Names(ContentDatabase::LoadAll<QuestAsset>("Quests")), (std::vector<std::string>{"c", "a", "b"}));
+  // A folder name is a whole path segment: "Quests" does not reach into "QuestsExtra".
+  EXPECT_EQ(Names(ContentDatabase::LoadAll<QuestAsset>("Quests/")).size(), 3u);
+  EXPECT_EQ(Names(ContentDatabase::LoadAll<QuestAsset>("")), (std::vector<std::string>{"c", "a", "b", "d"}));
+  EXPECT_TRUE(ContentDatabase::LoadAll<QuestAsset>("Items").empty());
+  EXPECT_TRUE(ContentDatabase::LoadAll<QuestAsset>("Missing").empty());
+
+  auto* a = ContentDatabase::LoadOne<QuestAsset>("Quests/a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->order, 1);
+  EXPECT_EQ(a->path, "Quests/a");
+  EXPECT_EQ(a->typeName, "QuestAsset");
+  // Loaded once: the same object every time, also through another spelling of the path.
+  EXPECT_EQ(ContentDatabase::LoadOne<QuestAsset>("Quests\\a.json"), a);
+  EXPECT_EQ(ContentDatabase::LoadOne<ItemAsset>("Quests/a"), nullptr);  // wrong type
+  EXPECT_EQ(ContentDatabase::LoadOne<QuestAsset>("Quests/none"), nullptr);
+}
+
+TEST_F(ContentDatabaseTest, BaseTypeQueriesIncludeSubtypes) {
+  Write("Items/stick.json", R"({"type":"ItemAsset"})");
+  Write("Items/axe.json", R"({"type":"ToolAsset","power":2})");
+  EXPECT_EQ(Names(ContentDatabase::LoadAll<ItemAsset>("Items")), (std::vector<std::string>{"axe", "stick"}));
+  EXPECT_EQ(Names(ContentDatabase::LoadAll<ToolAsset>("Items")), (std::vector<std::string>{"axe"}));
+  EXPECT_EQ(Names(ContentDatabase::LoadAll<Asset>("Items")).size(), 2u);
+
+  // Untyped views for code that does not know the classes.
+  EXPECT_EQ(ContentDatabase::AssetNames("ItemAsset", "Items"), (std::vector<std::string>{"axe", "stick"}));
+  EXPECT_EQ(ContentDatabase::AssetNames("ToolAsset"), (std::vector<std::string>{"axe"}));
+  const nlohmann::json* raw = ContentDatabase::Json("Items/axe");
+  ASSERT_NE(raw, nullptr);
+  EXPECT_EQ((*raw)["power"], 2);
+}
+
+TEST_F(ContentDatabaseTest, BrokenFilesAreLoggedWithTheirPathAndSkipped) {
+  Write("Quests/good.json", R"({"type":"QuestAsset","order":1})");
+  Write("Quests/truncated.json", R"({"type":"QuestAsset","ord)");
+  Write("Quests/untyped.json", R"({"order":1})");
+  Write("Quests/array.json", R"([1,2])");
+  Write("Quests/alien.json", R"({"type":"Dragon"})");
+  Write("Quests/missing field.json", R"({"type":"QuestAsset"})");
+  Write("Quests/wrong kind.json", R"({"type":"QuestAsset","order":"first"})");
+  Write("Quests/negative.json", R"({"type":"ToolAsset","power":-1})");
+  Write("Quests/bad ref.json", R"({"type":"ItemAsset","requiredQuest":5})");
+  Write("Quests/empty.json", "");
+
+  LogCapture log;
+  EXPECT_EQ(Names(ContentDatabase::LoadAll<Asset>("Quests")), (std::vector<std::string>{"good"}));
+  for (const char* file : {"Quests/truncated.json", "Quests/untyped.json", "Quests/array.json", "Quests/alien.json",
+                           "Quests/missing field.json", "Quests/wrong kind.json", "Quests/negative.json",
+                           "Quests/bad ref.json", "Quests/empty.json"})
+    EXPECT_TRUE(log.Contains(file, LogLevel::Error)) << file;
+  EXPECT_TRUE(log.Contains("unknown type \"Dragon\""));
+  EXPECT_TRUE(log.Contains("power must not be negative"));
+  EXPECT_TRUE(log.Contains("\"requiredQuest\""));
+  EXPECT_EQ(log.Count(LogLevel::Error), 9u);
+
+  // Reported once, not at every query.
+  log.Clear();
+  ContentDatabase::LoadAll<Asset>("");
+  EXPECT_EQ(ContentDatabase::LoadOne<QuestAsset>("Quests/missing field"), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(ContentDatabaseTest, TypeRegisteredLaterStillLoadsItsFiles) {
+  struct LateAsset : Asset {};
+  Write("late.json", R"({"type":"LateAsset"})");
+  {
+    LogCapture log;
+    EXPECT_TRUE(ContentDatabase::LoadAll<Asset>().empty());
+    EXPECT_TRUE(log.Contains("late.json", LogLevel::Error));
+  }
+  ContentDatabase::RegisterType<LateAsset>("LateAsset");
+  EXPECT_EQ(Names(ContentDatabase::LoadAll<LateAsset>()), (std::vector<std::string>{"late"}));
+}
+
+TEST_F(ContentDatabaseTest, ReferencesResolveByNameAndReadNullWhenMissing) {
+  Write("Quests/Witch1.json", R"({"type":"QuestAsset","order":1})");
+  Write("Quests/Witch2.json", R"({"type":"QuestAsset","order":2})");
+  Write("Items/Witch3.json", R"({"type":"ItemAsset"})");  // same kind of name, wrong type
+  Write("Items/broom.json", R"({"type":"ItemAsset","requiredQuest":"Witch1","quests":["Witch2","Ghost","Witch3"]})");
+  Write("Items/plain.json", R"({"type":"ItemAsset","requiredQuest":null})");
+
+  auto* broom = ContentDatabase::LoadOne<ItemAsset>("Items/broom");
+  ASSERT_NE(broom, nullptr);
+  ASSERT_TRUE(broom->requiredQuest);
+  EXPECT_EQ(broom->requiredQuest->order, 1);
+  EXPECT_EQ(broom->requiredQuest.get(), ContentDatabase::LoadOne<QuestAsset>("Quests/Witch1"));
+  ASSERT_EQ(broom->quests.size(), 3u);
+  EXPECT_EQ(broom->quests[0]->order, 2);
+  EXPECT_EQ(broom->quests[1].get(), nullptr);
+  EXPECT_EQ(broom->quests[1].name(), "Ghost");
+  EXPECT_EQ(broom->quests[2].get(), nullptr);
+
+  auto* plain = ContentDatabase::LoadOne<ItemAsset>("Items/plain");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_TRUE(plain->requiredQuest.empty());
+  EXPECT_FALSE(plain->requiredQuest);
+}
+
+TEST_F(ContentDatabaseTest, ResetKeepsOldPointersAliveAndRescans) {
+  Write("Quests/a.json", R"({"type":"QuestAsset","order":1})");
+  auto* before = ContentDatabase::LoadOne<QuestAsset>("Quests/a");
+  ASSERT_NE(before, nullptr);
+  AssetRef<QuestAsset> ref("a");
+  EXPECT_EQ(ref.get(), before);
+  Write("Quests/a.json", R"({"type":"QuestAsset","order":5})");
+  ContentDatabase::Reset();
+  EXPECT_EQ(before->order, 1);  // the retired asset is still readable
+  auto* after = ContentDatabase::LoadOne<QuestAsset>("Quests/a");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->order, 5);
+  EXPECT_EQ(ref.get(), after);
+}
+
+}  // namespace
