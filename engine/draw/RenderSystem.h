@@ -1,0 +1,32 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Renderer2D;
+class SpriteRenderer;
+
+// Draws the scene each frame: every active camera in depth order (background, then its
+// active SpriteRenderers sorted by layer, order in layer, then y with lower y in front),
+// then the overlay passes (the UI canvas) over everything.
+class RenderSystem {
+ public:
+  using OverlayPass = std::function<void(Renderer2D&)>;
+
+  // Hooks RenderFrame to the current runtime's onRender (again after Runtime::Reset).
+  static void Install();
+  static bool installed();
+  // Draws one frame into Renderer2D's target (uses the window when one is open);
+  // nothing happens without a target.
+  static void RenderFrame();
+  static void DrawCamera(Camera& camera);
+  // Overlays run in ascending order, ties in the order added. Returns an id for RemoveOverlay.
+  static int AddOverlay(OverlayPass pass, int order = 0);
+  static void RemoveOverlay(int id);
+  // The renderers a camera draws, back to front.
+  static std::vector<SpriteRenderer*> SortedRenderers(const Camera* camera);
+};
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+#include "engine/draw/Sprite.h"
+
+namespace engine {
+Color Sprite::GetPixel(int, int) const { return Color::Clear(); }
+}  // namespace engine

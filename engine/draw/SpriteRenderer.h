@@ -1,0 +1,47 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Sprite;
+
+// Draws a sprite at its object's position (the sprite's pivot on the object), scaled and
+// rotated with the object. When the object also has an Animator, the animator's current
+// sprite is drawn instead.
+class SpriteRenderer : public Component {
+ public:
+  Color color = Color::White();
+  bool flipX = false;
+  bool flipY = false;
+  int sortingOrder = 0;
+
+  // Sprite by id "<sheet>:<sprite>" (empty: nothing); resolved through Sprites.
+  void setSprite(const std::string& id);
+  // A sprite made in code (must outlive the renderer, or be replaced).
+  void setSprite(const Sprite* sprite);
+  const std::string& spriteId() const { return id_; }
+  // What is drawn this frame (animator first), or nullptr.
+  const Sprite* currentSprite() const;
+
+  void setSortingLayer(const std::string& name);
+  const std::string& sortingLayerName() const { return layerName_; }
+  int sortingLayer() const { return layerIndex_; }
+
+  // World-space box of the drawn sprite (ignores rotation); empty without a sprite.
+  Rect bounds() const;
+
+ private:
+  std::string id_;
+  mutable const Sprite* sprite_ = nullptr;
+  mutable bool resolved_ = true;
+  mutable std::string animId_;
+  mutable const Sprite* animSprite_ = nullptr;
+  std::string layerName_ = "Default";
+  int layerIndex_ = -1;  // filled by setSortingLayer / first use
+  friend class RenderSystem;
+};
+
+}  // namespace engine

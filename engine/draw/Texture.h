@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace engine {
+
+// Pixels kept in memory (RGBA, rows top to bottom) with an SDL texture made lazily for the
+// current drawing target. Pixel access works headless; only drawing needs a target.
+class Texture {
+ public:
+  Texture(int width, int height);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  int width() const { return w_; }
+  int height() const { return h_; }
+  // (x, y) from the top-left; out of range reads transparent and writes nothing.
+  void SetPixel(int x, int y, Color c);
+  Color GetPixel(int x, int y) const;
+  // Raw RGBA bytes, 4 per pixel, rows top to bottom.
+  const std::vector<uint8_t>& rgba() const { return px_; }
+  // Call after writing pixels so the next draw uploads them again.
+  void MarkDirty() { dirty_ = true; }
+
+  // The texture for the current target of Renderer2D; nullptr without a target.
+  SDL_Texture* Get();
+
+ private:
+  int w_, h_;
+  std::vector<uint8_t> px_;
+  SDL_Texture* tex_ = nullptr;
+  uint64_t madeFor_ = 0;  // Renderer2D target id the texture belongs to
+  bool dirty_ = true;
+};
+
+}  // namespace engine
