@@ -1,40 +1,557 @@
 #include "engine/draw/Renderer2D.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/draw/Sprite.h"
+#include "engine/draw/SpriteSheet.h"
+#include "engine/draw/Sprites.h"
+#include "engine/platform/Window.h"
+#include "engine/text/GlyphCache.h"
+#include "engine/text/TextLayout.h"
+
 namespace engine {
 
-Renderer2D& Renderer2D::Instance() {
-  static Renderer2D r;
-  return r;
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+Uint8 To8(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+SDL_Color ToSdl(Color c) { return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)}; }
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
-Renderer2D::~Renderer2D() {}
-bool Renderer2D::UseWindow() { return false; }
-bool Renderer2D::CreateOffscreen(int, int) { return false; }
-void Renderer2D::ReleaseTarget() {}
-int Renderer2D::width() const { return headlessW_; }
-int Renderer2D::height() const { return headlessH_; }
-void Renderer2D::SetHeadlessSize(int w, int h) { headlessW_ = w; headlessH_ = h; }
-bool Renderer2D::SavePng(const std::string&) const { return false; }
-Color Renderer2D::ReadPixel(int, int) const { return Color::Clear(); }
-void Renderer2D::BeginFrame() { clips_.clear(); drawCount_ = 0; }
-void Renderer2D::Clear(Color) {}
-void Renderer2D::Present() {}
-void Renderer2D::FillRect(const Rect&, Color) {}
-void Renderer2D::DrawRect(const Rect&, Color, float) {}
-void Renderer2D::DrawLine(Vec2, Vec2, Color, float) {}
-void Renderer2D::FillCircle(Vec2, float, Color) {}
-void Renderer2D::DrawRing(Vec2, float, float, Color) {}
-void Renderer2D::FillArc(Vec2, float, float, float, float, Color) {}
-void Renderer2D::FillPolygon(const std::vector<Vec2>&, Color) {}
-void Renderer2D::DrawSprite(const Sprite&, const Rect&, Color, bool, bool) {}
-void Renderer2D::DrawSpriteQuad(const Sprite&, const Vec2[4], Color, bool, bool) {}
-void Renderer2D::DrawSliced(const Sprite&, const Rect&, Color, float, bool) {}
-void Renderer2D::DrawFilled(const Sprite&, const Rect&, Color, FillMethod, int, float, bool) {}
-void Renderer2D::PushClip(const Rect& r) { clips_.push_back(r); }
-void Renderer2D::PopClip() { if (!clips_.empty()) clips_.pop_back(); }
-Rect Renderer2D::currentClip() const { return clips_.empty() ? Rect{0, 0, (float)width(), (float)height()} : clips_.back(); }
-void Renderer2D::DrawText(std::string_view, const Rect&, const TextSettings&, Color) {}
-void Renderer2D::DrawText(const TextLayout&, const Rect&, Color) {}
-void Renderer2D::ApplyClip() {}
-void Renderer2D::Geometry(const void*, const void*, int, const int*, int) {}
+
+// Point on a circle; 0 degrees at the top, clockwise (y up).
+Vec2 OnCircle(Vec2 c, float r, float degrees) {
+  float a = degrees * kPi / 180.0f;
+  return {c.x + r * std::sin(a), c.y + r * std::cos(a)};
+}
+
+int Segments(float radius, float sweepDegrees) {
+  int full = std::clamp(static_cast<int>(radius * 0.8f) + 16, 16, 160);
+  return std::max(1, static_cast<int>(std::ceil(full * std::fabs(sweepDegrees) / 360.0f)));
+}
+
+void SetTextureTint(SDL_Texture* tex, Color c) {
+  SDL_SetTextureColorMod(tex, To8(c.r), To8(c.g), To8(c.b));
+  SDL_SetTextureAlphaMod(tex, To8(c.a));
+}
+
+// Where a ray from the centre of the unit square [-1, 1]^2 at `degrees` (0 up, clockwise) leaves it.
+Vec2 SquareEdge(float degrees) {
+  float a = degrees * kPi / 180.0f;
+  float dx = std::sin(a), dy = std::cos(a);
+  float m = std::max(std::fabs(dx), std::fabs(dy));
+  return {dx / m, dy / m};
+}
+
+}  // namespace
+
+Renderer2D& Renderer2D::Instance() {
+  // Never destroyed: textures freed during static destruction still ask it for the target.
+  static Renderer2D* r = new Renderer2D();
+  return *r;
+}
+
+Renderer2D::~Renderer2D() {
+  // The window's renderer belongs to the window; only an offscreen target is ours to free,
+  // and SDL may already be shut down at exit, so nothing is freed here.
+}
+
+bool Renderer2D::UseWindow() {
+  SDL_Renderer* r = Window::sdlRenderer();
+  if (!r) {
+    if (renderer_ && !ownsRenderer_) ReleaseTarget();
+    return false;
+  }
+  if (r == renderer_ && !ownsRenderer_) return true;
+  ReleaseTarget();
+  renderer_ = r;
+  ownsRenderer_ = false;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  ++targetId_;
+  return true;
+}
+
+bool Renderer2D::CreateOffscreen(int w, int h) {
+  ReleaseTarget();
+  if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+    Log::Error("Offscreen target of {} x {} pixels refused", w, h);
+    return false;
+  }
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface_) {
+    Log::Error("Cannot create an offscreen surface: {}", SDL_GetError());
+    return false;
+  }
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    Log::Error("Cannot create the software renderer: {}", SDL_GetError());
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    return false;
+  }
+  ownsRenderer_ = true;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  ++targetId_;
+  clips_.clear();
+  clipEmpty_ = false;
+  return true;
+}
+
+void Renderer2D::ReleaseTarget() {
+  if (renderer_ && ownsRenderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  renderer_ = nullptr;
+  surface_ = nullptr;
+  ownsRenderer_ = false;
+  clips_.clear();
+  clipEmpty_ = false;
+  ++targetId_;
+}
+
+int Renderer2D::width() const {
+  if (surface_) return surface_->w;
+  if (renderer_) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+  }
+  return headlessW_;
+}
+
+int Renderer2D::height() const {
+  if (surface_) return surface_->h;
+  if (renderer_) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+  }
+  return headlessH_;
+}
+
+void Renderer2D::SetHeadlessSize(int w, int h) {
+  headlessW_ = std::max(1, w);
+  headlessH_ = std::max(1, h);
+}
+
+bool Renderer2D::SavePng(const std::string& path) const {
+  if (!surface_) {
+    Log::Error("Cannot save \"{}\": there is no offscreen target", path);
+    return false;
+  }
+  if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+    Log::Error("Cannot save \"{}\": {}", path, IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+Color Renderer2D::ReadPixel(int x, int y) const {
+  if (!renderer_ || x < 0 || y < 0 || x >= width() || y >= height()) return Color::Clear();
+  Uint32 px = 0;
+  int row = height() - 1 - y;
+  if (surface_) {
+    SDL_LockSurface(surface_);
+    px = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + row * surface_->pitch + x * 4);
+    SDL_UnlockSurface(surface_);
+  } else {
+    SDL_Rect r{x, row, 1, 1};
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4) != 0) return Color::Clear();
+  }
+  return Color::FromRgba8((px >> 16) & 0xff, (px >> 8) & 0xff, px & 0xff, (px >> 24) & 0xff);
+}
+
+void Renderer2D::BeginFrame() {
+  clips_.clear();
+  clipEmpty_ = false;
+  drawCount_ = 0;
+  if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Renderer2D::Clear(Color c) {
+  if (!renderer_) return;
+  // Clear ignores the clip and blending: the whole target becomes `c`.
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_Color s = ToSdl(c);
+  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+  SDL_RenderClear(renderer_);
+  ApplyClip();
+  ++drawCount_;
+}
+
+void Renderer2D::Present() {
+  if (renderer_ && !ownsRenderer_) SDL_RenderPresent(renderer_);
+}
+
+bool Renderer2D::CanDraw(Color c) const { return renderer_ && !clipEmpty_ && c.a > 0.0f; }
+
+void Renderer2D::FillRect(const Rect& r, Color c) {
+  if (!CanDraw(c) || r.w <= 0 || r.h <= 0) return;
+  SDL_Color s = ToSdl(c);
+  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+  SDL_FRect f{r.x, FlipY(r.y + r.h), r.w, r.h};
+  SDL_RenderFillRectF(renderer_, &f);
+  ++drawCount_;
+}
+
+void Renderer2D::DrawRect(const Rect& r, Color c, float t) {
+  if (!CanDraw(c) || r.w <= 0 || r.h <= 0) return;
+  t = std::clamp(t, 0.0f, std::min(r.w, r.h) * 0.5f);
+  if (t <= 0) return;
+  FillRect({r.x, r.y, r.w, t}, c);
+  FillRect({r.x, r.y + r.h - t, r.w, t}, c);
+  FillRect({r.x, r.y + t, t, r.h - 2 * t}, c);
+  FillRect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+}
+
+void Renderer2D::DrawLine(Vec2 a, Vec2 b, Color c, float thickness) {
+  if (!CanDraw(c)) return;
+  if (thickness <= 1.0f) {
+    SDL_Color s = ToSdl(c);
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    SDL_RenderDrawLineF(renderer_, a.x, FlipY(a.y), b.x, FlipY(b.y));
+    ++drawCount_;
+    return;
+  }
+  Vec2 d = (b - a).Normalized();
+  if (d == Vec2{}) return;
+  Vec2 n{-d.y * thickness * 0.5f, d.x * thickness * 0.5f};
+  FillPolygon({a + n, b + n, b - n, a - n}, c);
+}
+
+void Renderer2D::FillPolygon(const std::vector<Vec2>& pts, Color c) {
+  if (!CanDraw(c) || pts.size() < 3) return;
+  SDL_Color s = ToSdl(c);
+  std::vector<SDL_Vertex> v(pts.size());
+  for (size_t i = 0; i < pts.size(); ++i) v[i] = {{pts[i].x, FlipY(pts[i].y)}, s, {0, 0}};
+  std::vector<int> idx;
+  idx.reserve((pts.size() - 2) * 3);
+  for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i) {
+    idx.push_back(0);
+    idx.push_back(i);
+    idx.push_back(i + 1);
+  }
+  Geometry(nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void Renderer2D::FillCircle(Vec2 centre, float radius, Color c) { FillArc(centre, radius, 0.0f, 0.0f, 360.0f, c); }
+
+void Renderer2D::DrawRing(Vec2 centre, float outerRadius, float innerRadius, Color c) {
+  FillArc(centre, outerRadius, innerRadius, 0.0f, 360.0f, c);
+}
+
+void Renderer2D::FillArc(Vec2 centre, float outer, float inner, float start, float sweep, Color c) {
+  if (!CanDraw(c) || outer <= 0 || sweep == 0 || !std::isfinite(sweep) || !std::isfinite(start)) return;
+  sweep = std::clamp(sweep, -360.0f, 360.0f);
+  inner = std::clamp(inner, 0.0f, outer);
+  if (inner >= outer) return;
+  int n = Segments(outer, sweep);
+  SDL_Color s = ToSdl(c);
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  auto vert = [&](Vec2 p) { v.push_back({{p.x, FlipY(p.y)}, s, {0, 0}}); };
+  if (inner <= 0) {
+    vert(centre);
+    for (int i = 0; i <= n; ++i) vert(OnCircle(centre, outer, start + sweep * i / n));
+    for (int i = 1; i <= n; ++i) {
+      idx.push_back(0);
+      idx.push_back(i);
+      idx.push_back(i + 1);
+    }
+  } else {
+    for (int i = 0; i <= n; ++i) {
+      float a = start + sweep * i / n;
+      vert(OnCircle(centre, outer, a));
+      vert(OnCircle(centre, inner, a));
+    }
+    for (int i = 0; i < n; ++i) {
+      int o0 = 2 * i, i0 = 2 * i + 1, o1 = 2 * i + 2, i1 = 2 * i + 3;
+      idx.insert(idx.end(), {o0, o1, i0, i0, o1, i1});
+    }
+  }
+  Geometry(nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void Renderer2D::DrawSprite(const Sprite& s, const Rect& dest, Color tint, bool flipX, bool flipY) {
+  if (!CanDraw(tint) || dest.w <= 0 || dest.h <= 0 || !s.texture) return;
+  SDL_Texture* tex = s.texture->Get();
+  if (!tex) return;
+  SetTextureTint(tex, tint);
+  SDL_Rect src{static_cast<int>(s.rect.x), static_cast<int>(s.rect.y), static_cast<int>(s.rect.w),
+               static_cast<int>(s.rect.h)};
+  SDL_FRect dst{dest.x, FlipY(dest.y + dest.h), dest.w, dest.h};
+  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  if (flip)
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  else
+    SDL_RenderCopyF(renderer_, tex, &src, &dst);
+  ++drawCount_;
+}
+
+void Renderer2D::DrawSpriteQuad(const Sprite& s, const Vec2 corners[4], Color tint, bool flipX, bool flipY) {
+  if (!CanDraw(tint) || !s.texture) return;
+  SDL_Texture* tex = s.texture->Get();
+  if (!tex) return;
+  float tw = static_cast<float>(s.texture->width()), th = static_cast<float>(s.texture->height());
+  float u0 = s.rect.x / tw, u1 = (s.rect.x + s.rect.w) / tw;
+  float vTop = s.rect.y / th, vBottom = (s.rect.y + s.rect.h) / th;
+  if (flipX) std::swap(u0, u1);
+  if (flipY) std::swap(vTop, vBottom);
+  SDL_Color c = ToSdl(tint);
+  SDL_Vertex v[4] = {
+      {{corners[0].x, FlipY(corners[0].y)}, c, {u0, vBottom}},
+      {{corners[1].x, FlipY(corners[1].y)}, c, {u1, vBottom}},
+      {{corners[2].x, FlipY(corners[2].y)}, c, {u1, vTop}},
+      {{corners[3].x, FlipY(corners[3].y)}, c, {u0, vTop}},
+  };
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  Geometry(tex, v, 4, idx, 6);
+}
+
+void Renderer2D::DrawSliced(const Sprite& s, const Rect& dest, Color tint, float borderScale, bool fillCenter) {
+  if (!CanDraw(tint) || dest.w <= 0 || dest.h <= 0 || !s.texture) return;
+  if (!s.hasBorder()) {
+    DrawSprite(s, dest, tint);
+    return;
+  }
+  SDL_Texture* tex = s.texture->Get();
+  if (!tex) return;
+  SetTextureTint(tex, tint);
+  borderScale = std::max(0.0f, borderScale);
+  float l = s.border.x * borderScale, b = s.border.y * borderScale;
+  float r = s.border.w * borderScale, t = s.border.h * borderScale;
+  if (l + r > dest.w && l + r > 0) {
+    float k = dest.w / (l + r);
+    l *= k;
+    r *= k;
+  }
+  if (b + t > dest.h && b + t > 0) {
+    float k = dest.h / (b + t);
+    b *= k;
+    t *= k;
+  }
+  // Source columns and rows in texture pixels (rows top to bottom).
+  const float sx[4] = {s.rect.x, s.rect.x + s.border.x, s.rect.x + s.rect.w - s.border.w, s.rect.x + s.rect.w};
+  const float sy[4] = {s.rect.y, s.rect.y + s.border.h, s.rect.y + s.rect.h - s.border.y, s.rect.y + s.rect.h};
+  // Destination columns and rows in target pixels (rows top to bottom, SDL's y).
+  float top = FlipY(dest.y + dest.h);
+  const float dx[4] = {dest.x, dest.x + l, dest.x + dest.w - r, dest.x + dest.w};
+  const float dy[4] = {top, top + t, top + dest.h - b, top + dest.h};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      if (row == 1 && col == 1 && !fillCenter) continue;
+      float sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
+      float w = dx[col + 1] - dx[col], h = dy[row + 1] - dy[row];
+      if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0) continue;
+      SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sw), static_cast<int>(sh)};
+      SDL_FRect dst{dx[col], dy[row], w, h};
+      SDL_RenderCopyF(renderer_, tex, &src, &dst);
+      ++drawCount_;
+    }
+  }
+}
+
+void Renderer2D::DrawFilled(const Sprite& s, const Rect& dest, Color tint, FillMethod method, int origin, float amount,
+                            bool clockwise) {
+  if (!std::isfinite(amount)) return;
+  amount = std::clamp(amount, 0.0f, 1.0f);
+  if (!CanDraw(tint) || dest.w <= 0 || dest.h <= 0 || !s.texture || amount <= 0) return;
+  if (amount >= 1.0f) {
+    DrawSprite(s, dest, tint);
+    return;
+  }
+  SDL_Texture* tex = s.texture->Get();
+  if (!tex) return;
+  if (method == FillMethod::Horizontal || method == FillMethod::Vertical) {
+    SetTextureTint(tex, tint);
+    SDL_FRect src{s.rect.x, s.rect.y, s.rect.w, s.rect.h};
+    SDL_FRect dst{dest.x, FlipY(dest.y + dest.h), dest.w, dest.h};
+    if (method == FillMethod::Horizontal) {
+      float cut = 1.0f - amount;
+      if (origin == FillOrigin::Right) {
+        src.x += s.rect.w * cut;
+        dst.x += dest.w * cut;
+      }
+      src.w *= amount;
+      dst.w *= amount;
+    } else {
+      float cut = 1.0f - amount;
+      if (origin != FillOrigin::Top) {  // from the bottom: keep the lower part
+        src.y += s.rect.h * cut;
+        dst.y += dest.h * cut;
+      }
+      src.h *= amount;
+      dst.h *= amount;
+    }
+    // Fractional source rows are rounded by SDL; geometry keeps exact texture coordinates.
+    float tw = static_cast<float>(s.texture->width()), th = static_cast<float>(s.texture->height());
+    SDL_Color c = ToSdl(tint);
+    SDL_Vertex v[4] = {
+        {{dst.x, dst.y}, c, {src.x / tw, src.y / th}},
+        {{dst.x + dst.w, dst.y}, c, {(src.x + src.w) / tw, src.y / th}},
+        {{dst.x + dst.w, dst.y + dst.h}, c, {(src.x + src.w) / tw, (src.y + src.h) / th}},
+        {{dst.x, dst.y + dst.h}, c, {src.x / tw, (src.y + src.h) / th}},
+    };
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    Geometry(tex, v, 4, idx, 6);
+    return;
+  }
+  // Radial: a sector of the unit square around the centre, mapped onto dest and the sprite.
+  float startDeg = 180.0f;
+  switch (origin) {
+    case FillOrigin::RadialRight: startDeg = 90.0f; break;
+    case FillOrigin::RadialTop: startDeg = 0.0f; break;
+    case FillOrigin::RadialLeft: startDeg = 270.0f; break;
+    default: startDeg = 180.0f; break;
+  }
+  float sweep = 360.0f * amount * (clockwise ? 1.0f : -1.0f);
+  std::vector<float> angles{startDeg};
+  const float cornersDeg[4] = {45.0f, 135.0f, 225.0f, 315.0f};
+  // Corners of the square strictly inside the sweep, in sweep order.
+  std::vector<std::pair<float, float>> rels;
+  for (float cdeg : cornersDeg) {
+    float rel = clockwise ? std::fmod(cdeg - startDeg + 720.0f, 360.0f) : std::fmod(startDeg - cdeg + 720.0f, 360.0f);
+    if (rel > 0 && rel < std::fabs(sweep)) rels.push_back({rel, cdeg});
+  }
+  std::sort(rels.begin(), rels.end());
+  for (auto& [rel, cdeg] : rels) angles.push_back(cdeg);
+  angles.push_back(startDeg + sweep);
+
+  float tw = static_cast<float>(s.texture->width()), th = static_cast<float>(s.texture->height());
+  SDL_Color c = ToSdl(tint);
+  auto vert = [&](Vec2 unit) {
+    float fx = (unit.x + 1.0f) * 0.5f, fy = (unit.y + 1.0f) * 0.5f;  // 0..1 from bottom-left
+    float px = dest.x + dest.w * fx, py = dest.y + dest.h * fy;
+    float u = (s.rect.x + s.rect.w * fx) / tw, vv = (s.rect.y + s.rect.h * (1.0f - fy)) / th;
+    return SDL_Vertex{{px, FlipY(py)}, c, {u, vv}};
+  };
+  std::vector<SDL_Vertex> v{vert({0, 0})};
+  for (float a : angles) v.push_back(vert(SquareEdge(a)));
+  std::vector<int> idx;
+  for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+  Geometry(tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void Renderer2D::PushClip(const Rect& r) {
+  Rect c = clips_.empty() ? r : Intersect(clips_.back(), r);
+  clips_.push_back(c);
+  ApplyClip();
+}
+
+void Renderer2D::PopClip() {
+  if (!clips_.empty()) clips_.pop_back();
+  ApplyClip();
+}
+
+Rect Renderer2D::currentClip() const {
+  if (clips_.empty()) return {0, 0, static_cast<float>(width()), static_cast<float>(height())};
+  return clips_.back();
+}
+
+void Renderer2D::ApplyClip() {
+  clipEmpty_ = false;
+  if (clips_.empty()) {
+    if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  const Rect& c = clips_.back();
+  // Whole pixels, rounding inward is not wanted: a 0.5 px rim would flicker, so round edges.
+  int x0 = static_cast<int>(std::lround(c.x)), x1 = static_cast<int>(std::lround(c.x + c.w));
+  int y0 = static_cast<int>(std::lround(FlipY(c.y + c.h))), y1 = static_cast<int>(std::lround(FlipY(c.y)));
+  if (x1 <= x0 || y1 <= y0) {
+    // SDL reads a zero-sized clip as "no clip"; an empty clip must hide everything instead.
+    clipEmpty_ = true;
+    return;
+  }
+  if (renderer_) {
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(renderer_, &r);
+  }
+}
+
+void Renderer2D::Geometry(const void* texture, const void* vertices, int count, const int* indices, int indexCount) {
+  if (!renderer_ || clipEmpty_) return;
+  SDL_RenderGeometry(renderer_, static_cast<SDL_Texture*>(const_cast<void*>(texture)),
+                     static_cast<const SDL_Vertex*>(vertices), count, indices, indexCount);
+  ++drawCount_;
+}
+
+void Renderer2D::DrawText(std::string_view text, const Rect& box, const TextSettings& settings, Color tint) {
+  if (!renderer_ || clipEmpty_ || text.empty()) return;
+  TextLayout layout = TextLayout::Build(text, settings, {box.w, box.h});
+  DrawText(layout, box, tint);
+}
+
+void Renderer2D::DrawText(const TextLayout& layout, const Rect& box, Color tint) {
+  if (!renderer_ || clipEmpty_ || layout.glyphs().empty() || tint.a <= 0) return;
+  const float left = box.x, top = FlipY(box.y + box.h);
+  const auto& glyphs = layout.glyphs();
+  // Make every bitmap first: the atlas may grow while glyphs are added.
+  for (const auto& g : glyphs)
+    if (g.font) g.font->Rendered(g.codepoint);
+
+  std::vector<SDL_Vertex> verts;
+  std::vector<int> idx;
+  GlyphCache* batchFont = nullptr;
+  auto flush = [&] {
+    if (batchFont && !idx.empty()) {
+      if (SDL_Texture* tex = batchFont->atlas()->Get())
+        Geometry(tex, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+    }
+    verts.clear();
+    idx.clear();
+  };
+  const SpriteSheet* icons = nullptr;
+  bool iconsLooked = false;
+  for (const auto& g : glyphs) {
+    if (g.sprite >= 0) {
+      flush();
+      batchFont = nullptr;
+      if (!iconsLooked) {
+        icons = Sprites::GetSheet(Sprites::kIconSheet);
+        iconsLooked = true;
+      }
+      const Sprite* sp = icons ? icons->At(g.sprite) : nullptr;
+      if (!sp) continue;
+      Color c = g.tinted ? g.color : Color{1, 1, 1, g.color.a};
+      c = Mul(c, tint);
+      DrawSprite(*sp, {left + g.x, box.y + box.h - g.y - g.h, g.w, g.h}, c);
+      continue;
+    }
+    if (!g.font) continue;
+    const GlyphCache::Glyph& m = g.font->Rendered(g.codepoint);
+    if (m.atlas.w <= 0 || m.atlas.h <= 0) continue;
+    if (g.font != batchFont) {
+      flush();
+      batchFont = g.font;
+    }
+    Color c = Mul(g.color, tint);
+    if (c.a <= 0) continue;
+    SDL_Color sc = ToSdl(c);
+    float aw = static_cast<float>(batchFont->atlas()->width()), ah = static_cast<float>(batchFont->atlas()->height());
+    // The layout places the ink box from metrics; the bitmap sits at its own offset from the pen.
+    float x0 = left + g.x - static_cast<float>(m.minX) + static_cast<float>(m.inkX);
+    float y0 = top + g.y + static_cast<float>(m.maxY) + static_cast<float>(m.inkY);
+    float x1 = x0 + m.atlas.w, y1 = y0 + m.atlas.h;
+    float u0 = m.atlas.x / aw, v0 = m.atlas.y / ah, u1 = (m.atlas.x + m.atlas.w) / aw, v1 = (m.atlas.y + m.atlas.h) / ah;
+    int base = static_cast<int>(verts.size());
+    verts.push_back({{x0, y0}, sc, {u0, v0}});
+    verts.push_back({{x1, y0}, sc, {u1, v0}});
+    verts.push_back({{x1, y1}, sc, {u1, v1}});
+    verts.push_back({{x0, y1}, sc, {u0, v1}});
+    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  flush();
+}
 
 }  // namespace engine

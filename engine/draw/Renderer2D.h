@@ -115,6 +115,7 @@ class Renderer2D {
  private:
   Renderer2D() = default;
   void ApplyClip();
+  bool CanDraw(Color c) const;
   void Geometry(const void* texture, const void* vertices, int count, const int* indices, int indexCount);
   float FlipY(float y) const { return static_cast<float>(height()) - y; }
 
@@ -124,6 +125,7 @@ class Renderer2D {
   uint64_t targetId_ = 1;
   int headlessW_ = 1920, headlessH_ = 1080;
   std::vector<Rect> clips_;
+  bool clipEmpty_ = false;
   int drawCount_ = 0;
 };
 

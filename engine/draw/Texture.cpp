@@ -1,9 +1,70 @@
 #include "engine/draw/Texture.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/draw/Renderer2D.h"
+#include "engine/platform/Window.h"
+
 namespace engine {
-Texture::Texture(int width, int height) : w_(width), h_(height), px_(static_cast<size_t>(width * height) * 4, 0) {}
-Texture::~Texture() {}
-void Texture::SetPixel(int, int, Color) {}
-Color Texture::GetPixel(int, int) const { return Color::Clear(); }
-SDL_Texture* Texture::Get() { return nullptr; }
+
+namespace {
+uint8_t To8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+}  // namespace
+
+Texture::Texture(int width, int height)
+    : w_(std::max(1, width)), h_(std::max(1, height)), px_(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4, 0) {}
+
+Texture::~Texture() {
+  // Only free a texture of the live target: an older target (or a closed window) took its
+  // textures with it.
+  Renderer2D& r = Renderer2D::Instance();
+  if (tex_ && madeFor_ == r.targetId() && r.sdlRenderer() &&
+      (r.offscreen() || Window::sdlRenderer() == r.sdlRenderer()))
+    SDL_DestroyTexture(tex_);
+}
+
+void Texture::SetPixel(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+  uint8_t* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
+  p[0] = To8(c.r);
+  p[1] = To8(c.g);
+  p[2] = To8(c.b);
+  p[3] = To8(c.a);
+  dirty_ = true;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return Color::Clear();
+  const uint8_t* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
+  return Color::FromRgba8(p[0], p[1], p[2], p[3]);
+}
+
+SDL_Texture* Texture::Get() {
+  Renderer2D& r = Renderer2D::Instance();
+  SDL_Renderer* sdl = r.sdlRenderer();
+  if (!sdl) return nullptr;
+  if (madeFor_ != r.targetId()) {
+    tex_ = nullptr;  // belonged to an earlier target
+    madeFor_ = r.targetId();
+    dirty_ = true;
+  }
+  if (!tex_) {
+    tex_ = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w_, h_);
+    if (!tex_) {
+      Log::Error("Cannot create a {} x {} texture: {}", w_, h_, SDL_GetError());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
+    dirty_ = true;
+  }
+  if (dirty_) {
+    SDL_UpdateTexture(tex_, nullptr, px_.data(), w_ * 4);
+    dirty_ = false;
+  }
+  return tex_;
+}
+
 }  // namespace engine

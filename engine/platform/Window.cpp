@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/draw/Renderer2D.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
 
@@ -54,6 +55,8 @@ bool Window::Open(const std::string& title, int width, int height, bool vsync, s
 }
 
 void Window::Close() {
+  // The drawing layer must stop using the renderer before it goes.
+  if (gRenderer && Renderer2D::Instance().sdlRenderer() == gRenderer) Renderer2D::Instance().ReleaseTarget();
   if (gRenderer) SDL_DestroyRenderer(gRenderer);
   if (gWindow) SDL_DestroyWindow(gWindow);
   gRenderer = nullptr;

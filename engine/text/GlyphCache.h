@@ -19,6 +19,7 @@ class GlyphCache {
     float advance = 0;
     int minX = 0, maxX = 0, minY = 0, maxY = 0;  // ink box from the pen, y up
     Rect atlas;                                  // in the atlas, top-left, y down; empty: no ink
+    int inkX = 0, inkY = 0;                      // bitmap's top-left from the pen on the baseline, y down
     bool rendered = false;
   };
   // `font` may be null (no font file): fixed metrics, no ink.

@@ -16,7 +16,8 @@ struct RichStyle {
   bool italic = false;
   float mspace = 0.0f;         // fixed advance per character; 0 = proportional
   bool mspaceEm = false;       // mspace counts in em of the current size
-  float lineHeight = -1.0f;    // percent of the font's line height; < 0 = the font's own
+  float lineHeight = -1.0f;    // < 0: the font's own line height
+  bool lineHeightPx = false;   // lineHeight in pixels; otherwise percent of the font's line
   bool operator==(const RichStyle&) const = default;
 };
 
@@ -38,7 +39,7 @@ struct RichSpan {
 //   <size=N%> (of the base size), <size=N> (pixels) ... </size>
 //   <b> </b>  <i> </i>  <font-weight=N> </font-weight> (600 and more is bold)
 //   <mspace=Xem> or <mspace=X> (pixels) ... </mspace>
-//   <line-height=N%> ... </line-height>
+//   <line-height=N%> (of the font's line) or <line-height=N> (pixels) ... </line-height>
 //   <sprite=N>  <sprite=N color=#RRGGBB>  <sprite index=N>
 //   <br> and "\n" break the line; &lt; &gt; &amp; are < > &.
 // Anything else in angle brackets is shown as written.

@@ -21,6 +21,8 @@ struct LayoutGlyph {
   Color color = Color::White();
   int sprite = -1;             // icon index, -1 for characters
   bool tinted = false;         // icon drawn with `color`; otherwise untinted
+  float penX = 0;              // where the character's advance starts
+  float advance = 0;
   size_t source = 0;           // byte offset in the source text
   int line = 0;
 };
