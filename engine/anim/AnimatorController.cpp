@@ -1,0 +1,305 @@
+#include "engine/anim/AnimatorController.h"
+
+#include <cmath>
+
+#include "engine/content/ContentDatabase.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxRange = 1000;
+
+// "hero:walk_[0-3]" -> hero:walk_0 .. hero:walk_3; other texts pass unchanged.
+bool ExpandFrame(const std::string& text, std::vector<std::string>& out, std::string& error) {
+  if (text.empty() || text.back() != ']') {
+    out.push_back(text);
+    return true;
+  }
+  size_t open = text.rfind('[');
+  size_t dash = text.find('-', open == std::string::npos ? 0 : open);
+  if (open == std::string::npos || dash == std::string::npos || dash + 1 >= text.size() - 1 || dash == open + 1) {
+    error = "the frame range \"" + text + "\" must look like name_[0-3]";
+    return false;
+  }
+  auto number = [](const std::string& s, int& v) {
+    if (s.empty() || s.size() > 6) return false;
+    for (char c : s)
+      if (c < '0' || c > '9') return false;
+    v = std::stoi(s);
+    return true;
+  };
+  int a = 0, b = 0;
+  if (!number(text.substr(open + 1, dash - open - 1), a) || !number(text.substr(dash + 1, text.size() - dash - 2), b) ||
+      a > b || b - a >= kMaxRange) {
+    error = "the frame range \"" + text + "\" must look like name_[0-3]";
+    return false;
+  }
+  std::string prefix = text.substr(0, open);
+  for (int i = a; i <= b; ++i) out.push_back(prefix + std::to_string(i));
+  return true;
+}
+
+bool ReadFrames(const nlohmann::json& j, const std::string& where, std::vector<std::string>& frames, std::string& error) {
+  auto it = j.find("frames");
+  if (it == j.end()) return true;
+  if (!it->is_array()) {
+    error = where + ": \"frames\" must be a list of sprite names";
+    return false;
+  }
+  for (auto& f : *it) {
+    if (!f.is_string()) {
+      error = where + ": \"frames\" must hold only sprite names";
+      return false;
+    }
+    if (!ExpandFrame(f.get<std::string>(), frames, error)) {
+      error = where + ": " + error;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ReadEvents(const nlohmann::json& j, const std::string& where, std::vector<AnimationEvent>& events, std::string& error) {
+  auto it = j.find("events");
+  if (it == j.end()) return true;
+  if (!it->is_array()) {
+    error = where + ": \"events\" must be a list";
+    return false;
+  }
+  events.clear();
+  for (auto& e : *it) {
+    if (!e.is_object() || !e.contains("function") || !e["function"].is_string() || e["function"].get<std::string>().empty()) {
+      error = where + ": every event needs a \"function\" name";
+      return false;
+    }
+    AnimationEvent ev;
+    ev.function = e["function"].get<std::string>();
+    ev.frame = e.value("frame", 0);
+    ev.stringParameter = e.value("string", std::string());
+    ev.floatParameter = e.value("float", 0.0f);
+    ev.intParameter = e.value("int", 0);
+    events.push_back(std::move(ev));
+  }
+  return true;
+}
+
+// Fills a clip from an object, starting from the state's own settings.
+bool ReadClip(const nlohmann::json& j, const std::string& where, AnimationClip& clip, std::string& error) {
+  if (!ReadFrames(j, where, clip.frames, error)) return false;
+  if (j.contains("fps")) clip.fps = j["fps"].get<float>();
+  if (j.contains("loop")) clip.loop = j["loop"].get<bool>();
+  if (!ReadEvents(j, where, clip.events, error)) return false;
+  if (!(clip.fps > 0) || !std::isfinite(clip.fps)) {
+    error = where + ": \"fps\" must be above 0";
+    return false;
+  }
+  for (auto& e : clip.events)
+    if (e.frame < 0 || (!clip.frames.empty() && e.frame >= static_cast<int>(clip.frames.size()))) {
+      error = where + ": the event \"" + e.function + "\" is at frame " + std::to_string(e.frame) +
+              ", outside the clip";
+      return false;
+    }
+  return true;
+}
+
+bool ParseMode(const std::string& s, AnimatorController::ConditionMode& mode) {
+  using M = AnimatorController::ConditionMode;
+  static const std::map<std::string, M> modes{{"if", M::If},         {"ifNot", M::IfNot},   {"greater", M::Greater},
+                                              {"less", M::Less},     {"equals", M::Equals}, {"notEqual", M::NotEqual}};
+  auto it = modes.find(s);
+  if (it == modes.end()) return false;
+  mode = it->second;
+  return true;
+}
+
+}  // namespace
+
+void AnimatorController::RegisterContentType() { ContentDatabase::RegisterType<AnimatorController>("AnimatorController"); }
+
+bool AnimatorController::Load(const nlohmann::json& j, std::string& error) {
+  parameters.clear();
+  states.clear();
+  transitions.clear();
+  for (auto& p : j.value("parameters", nlohmann::json::array())) {
+    Parameter param;
+    param.name = p.at("name").get<std::string>();
+    std::string type = p.value("type", std::string("float"));
+    if (type == "float") {
+      param.type = ParameterType::Float;
+      param.defaultValue = p.value("default", 0.0f);
+    } else if (type == "bool") {
+      param.type = ParameterType::Bool;
+      param.defaultValue = p.value("default", false) ? 1.0f : 0.0f;
+    } else if (type == "trigger") {
+      param.type = ParameterType::Trigger;
+    } else {
+      error = "the parameter \"" + param.name + "\" has the unknown type \"" + type + "\"";
+      return false;
+    }
+    parameters.push_back(std::move(param));
+  }
+  static const std::map<std::string, FacingDirection> directionNames{
+      {"down", FacingDirection::Down}, {"up", FacingDirection::Up}, {"left", FacingDirection::Left},
+      {"right", FacingDirection::Right}};
+  for (auto& s : j.at("states")) {
+    State state;
+    state.name = s.at("name").get<std::string>();
+    state.speed = s.value("speed", 1.0f);
+    std::string where = "state \"" + state.name + "\"";
+    AnimationClip base;
+    base.name = state.name;
+    base.fps = s.value("fps", 12.0f);
+    base.loop = s.value("loop", true);
+    if (!ReadEvents(s, where, base.events, error)) return false;
+    if (auto dirs = s.find("directions"); dirs != s.end()) {
+      if (!dirs->is_object() || dirs->empty()) {
+        error = where + ": \"directions\" must map directions to clips";
+        return false;
+      }
+      state.directional = true;
+      std::map<std::string, int> byName;
+      for (auto& [dirName, clipJson] : dirs->items()) {
+        if (dirName != "side" && !directionNames.count(dirName)) {
+          error = where + ": unknown direction \"" + dirName + "\"";
+          return false;
+        }
+        AnimationClip clip = base;
+        clip.name = state.name + "/" + dirName;
+        if (!ReadClip(clipJson, where + " direction \"" + dirName + "\"", clip, error)) return false;
+        byName[dirName] = static_cast<int>(state.clips.size());
+        state.clips.push_back(std::move(clip));
+      }
+      auto pick = [&](std::initializer_list<const char*> names) {
+        for (const char* n : names)
+          if (auto it = byName.find(n); it != byName.end()) return it->second;
+        return 0;
+      };
+      state.clipForFacing[0] = pick({"down", "side", "right", "left", "up"});
+      state.clipForFacing[1] = pick({"up", "side", "right", "left", "down"});
+      state.clipForFacing[2] = pick({"left", "side", "right"});
+      state.clipForFacing[3] = pick({"right", "side", "left"});
+      state.fourDirectional = byName.count("up") || byName.count("down");
+      state.facingX = s.value("facingX", std::string("MoveX"));
+      state.facingY = s.value("facingY", std::string("MoveY"));
+    } else {
+      AnimationClip clip = base;
+      if (!ReadClip(s, where, clip, error)) return false;
+      state.clips.push_back(std::move(clip));
+    }
+    states.push_back(std::move(state));
+  }
+  for (auto& t : j.value("transitions", nlohmann::json::array())) {
+    Transition tr;
+    tr.from = t.value("from", std::string());
+    tr.to = t.at("to").get<std::string>();
+    if (t.contains("exitTime") && !t["exitTime"].is_null()) {
+      tr.hasExitTime = true;
+      tr.exitTime = t["exitTime"].get<float>();
+    }
+    tr.offset = t.value("offset", 0.0f);
+    tr.canTransitionToSelf = t.value("canTransitionToSelf", false);
+    for (auto& c : t.value("conditions", nlohmann::json::array())) {
+      Condition cond;
+      cond.parameter = c.at("parameter").get<std::string>();
+      std::string mode = c.value("mode", std::string("if"));
+      if (!ParseMode(mode, cond.mode)) {
+        error = "the condition on \"" + cond.parameter + "\" has the unknown mode \"" + mode + "\"";
+        return false;
+      }
+      cond.threshold = c.value("threshold", 0.0f);
+      tr.conditions.push_back(std::move(cond));
+    }
+    transitions.push_back(std::move(tr));
+  }
+  defaultState = j.value("defaultState", std::string());
+  return Finalize(error);
+}
+
+bool AnimatorController::Finalize(std::string& error) {
+  finalized_ = false;
+  stateIndex_.clear();
+  parameterIndex_.clear();
+  if (states.empty()) {
+    error = "the controller has no states";
+    return false;
+  }
+  for (size_t i = 0; i < parameters.size(); ++i)
+    if (!parameterIndex_.emplace(parameters[i].name, static_cast<int>(i)).second) {
+      error = "the parameter \"" + parameters[i].name + "\" is declared twice";
+      return false;
+    }
+  for (size_t i = 0; i < states.size(); ++i) {
+    State& s = states[i];
+    if (!stateIndex_.emplace(s.name, static_cast<int>(i)).second) {
+      error = "the state \"" + s.name + "\" is declared twice";
+      return false;
+    }
+    if (s.clips.empty()) {
+      error = "the state \"" + s.name + "\" has no clip";
+      return false;
+    }
+    for (int c : s.clipForFacing)
+      if (c < 0 || c >= static_cast<int>(s.clips.size())) {
+        error = "the state \"" + s.name + "\" maps a direction to a missing clip";
+        return false;
+      }
+    s.facingXIndex = FindParameter(s.facingX);
+    s.facingYIndex = FindParameter(s.facingY);
+  }
+  defaultIndex_ = defaultState.empty() ? 0 : FindState(defaultState);
+  if (defaultIndex_ < 0) {
+    error = "the default state \"" + defaultState + "\" does not exist";
+    return false;
+  }
+  byState_.assign(states.size(), {});
+  std::vector<int> anyState;
+  for (size_t i = 0; i < transitions.size(); ++i) {
+    Transition& t = transitions[i];
+    std::string label = "the transition " + (t.from.empty() ? std::string("from any state") : "from \"" + t.from + "\"") +
+                        " to \"" + t.to + "\"";
+    t.fromIndex = t.from.empty() ? -1 : FindState(t.from);
+    t.toIndex = FindState(t.to);
+    if ((!t.from.empty() && t.fromIndex < 0) || t.toIndex < 0) {
+      error = label + " names a missing state";
+      return false;
+    }
+    if (t.conditions.empty() && !t.hasExitTime) {
+      error = label + " needs a condition or an exit time";
+      return false;
+    }
+    for (auto& c : t.conditions) {
+      c.parameterIndex = FindParameter(c.parameter);
+      if (c.parameterIndex < 0) {
+        error = label + " tests the missing parameter \"" + c.parameter + "\"";
+        return false;
+      }
+      bool isFloat = parameters[static_cast<size_t>(c.parameterIndex)].type == ParameterType::Float;
+      bool floatMode = c.mode != ConditionMode::If && c.mode != ConditionMode::IfNot;
+      if (isFloat != floatMode) {
+        error = label + " tests \"" + c.parameter + "\" in a way its type does not allow";
+        return false;
+      }
+    }
+    if (t.fromIndex < 0) {
+      anyState.push_back(static_cast<int>(i));
+    } else {
+      byState_[static_cast<size_t>(t.fromIndex)].push_back(static_cast<int>(i));
+    }
+  }
+  for (auto& list : byState_) list.insert(list.begin(), anyState.begin(), anyState.end());
+  finalized_ = true;
+  return true;
+}
+
+int AnimatorController::FindState(const std::string& name) const {
+  auto it = stateIndex_.find(name);
+  return it == stateIndex_.end() ? -1 : it->second;
+}
+
+int AnimatorController::FindParameter(const std::string& name) const {
+  auto it = parameterIndex_.find(name);
+  return it == parameterIndex_.end() ? -1 : it->second;
+}
+
+}  // namespace engine
