@@ -1,11 +1,150 @@
 #include "engine/draw/RenderSystem.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/core/Runtime.h"
+#include "engine/draw/Camera.h"
+#include "engine/draw/Renderer2D.h"
+#include "engine/draw/Sprite.h"
+#include "engine/draw/SpriteRenderer.h"
+#include "engine/platform/Window.h"
+
 namespace engine {
-void RenderSystem::Install() {}
-bool RenderSystem::installed() { return false; }
-void RenderSystem::RenderFrame() {}
-void RenderSystem::DrawCamera(Camera&) {}
-int RenderSystem::AddOverlay(OverlayPass, int) { return 0; }
-void RenderSystem::RemoveOverlay(int) {}
-std::vector<SpriteRenderer*> RenderSystem::SortedRenderers(const Camera*) { return {}; }
+
+namespace {
+
+struct Overlay {
+  int id;
+  int order;
+  RenderSystem::OverlayPass pass;
+  bool owned;
+  std::weak_ptr<int> owner;
+};
+
+struct State {
+  std::weak_ptr<int> installedIn;  // lives as long as the runtime's subscription
+  std::vector<Overlay> overlays;
+  int nextId = 0;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+}  // namespace
+
+void RenderSystem::Install() {
+  auto& s = state();
+  if (!s.installedIn.expired()) return;
+  // The token dies with the subscription, so a fresh runtime reads as not installed.
+  auto token = std::make_shared<int>(0);
+  Runtime::Current().onRender.Subscribe([token] { RenderFrame(); });
+  s.installedIn = token;
+}
+
+bool RenderSystem::installed() { return !state().installedIn.expired(); }
+
+std::vector<SpriteRenderer*> RenderSystem::SortedRenderers(const Camera* camera) {
+  std::vector<SpriteRenderer*> all = Runtime::Current().FindObjectsOfType<SpriteRenderer>();
+  struct Entry {
+    SpriteRenderer* r;
+    int layer, order;
+    float y;
+    int id;
+  };
+  std::vector<Entry> list;
+  list.reserve(all.size());
+  for (SpriteRenderer* r : all) {
+    if (!r->isActiveAndEnabled() || !r->currentSprite()) continue;
+    if (camera) {
+      int layer = r->gameObject()->layer;
+      if (layer >= 0 && layer < 32 && !(camera->cullingMask & (1 << layer))) continue;
+    }
+    list.push_back({r, r->sortingLayer(), r->sortingOrder, r->gameObject()->position().y, r->GetInstanceID()});
+  }
+  std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    if (a.y != b.y) return a.y > b.y;  // higher y is further back
+    return a.id < b.id;
+  });
+  std::vector<SpriteRenderer*> out;
+  out.reserve(list.size());
+  for (auto& e : list) out.push_back(e.r);
+  return out;
+}
+
+void RenderSystem::DrawCamera(Camera& camera) {
+  Renderer2D& r = Renderer2D::Instance();
+  if (!r.hasTarget()) return;
+  Rect view = camera.pixelRect();
+  if (view.w <= 0 || view.h <= 0) return;
+  r.PushClip(view);
+  if (camera.clearBackground) r.FillRect(view, camera.backgroundColor);
+  for (SpriteRenderer* sr : SortedRenderers(&camera)) {
+    const Sprite* s = sr->currentSprite();
+    if (!s || sr->color.a <= 0) continue;
+    Vec2 w[4];
+    sr->WorldCorners(*s, w);
+    Vec2 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = camera.WorldToScreenPoint(w[i]);
+    float minX = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), maxX = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+    float minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    Rect box{minX, minY, maxX - minX, maxY - minY};
+    // Off the view: nothing to draw.
+    if (box.x > view.x + view.w || box.y > view.y + view.h || box.x + box.w < view.x || box.y + box.h < view.y)
+      continue;
+    bool axisAligned = std::fabs(p[0].y - p[1].y) < 1e-3f && std::fabs(p[0].x - p[3].x) < 1e-3f;
+    if (axisAligned) {
+      if (camera.pixelPerfect) {
+        float x0 = std::round(box.x), y0 = std::round(box.y);
+        box = {x0, y0, std::round(box.x + box.w) - x0, std::round(box.y + box.h) - y0};
+      }
+      bool fx = p[0].x > p[1].x, fy = p[0].y > p[3].y;
+      r.DrawSprite(*s, box, sr->color, fx, fy);
+    } else {
+      r.DrawSpriteQuad(*s, p, sr->color);
+    }
+  }
+  r.PopClip();
+}
+
+void RenderSystem::RenderFrame() {
+  Renderer2D& r = Renderer2D::Instance();
+  if (Window::isOpen()) r.UseWindow();
+  if (!r.hasTarget()) return;
+  r.BeginFrame();
+  std::vector<Camera*> cams;
+  for (Camera* c : Runtime::Current().FindObjectsOfType<Camera>())
+    if (c->isActiveAndEnabled()) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  if (cams.empty()) r.Clear(Color::Black());
+  for (Camera* c : cams) DrawCamera(*c);
+
+  auto& s = state();
+  std::erase_if(s.overlays, [](const Overlay& o) { return o.owned && o.owner.expired(); });
+  std::vector<Overlay> passes = s.overlays;  // a pass may add or remove passes
+  std::stable_sort(passes.begin(), passes.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+  for (auto& o : passes) {
+    if (o.owned && o.owner.expired()) continue;
+    bool stillThere = std::any_of(s.overlays.begin(), s.overlays.end(), [&](const Overlay& x) { return x.id == o.id; });
+    if (stillThere && o.pass) o.pass(r);
+  }
+}
+
+int RenderSystem::AddOverlay(OverlayPass pass, int order, const Component* owner) {
+  auto& s = state();
+  Overlay o{++s.nextId, order, std::move(pass), owner != nullptr, {}};
+  if (owner) o.owner = owner->life();
+  s.overlays.push_back(std::move(o));
+  return s.nextId;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+  std::erase_if(state().overlays, [id](const Overlay& o) { return o.id == id; });
+}
+
 }  // namespace engine

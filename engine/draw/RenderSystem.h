@@ -5,6 +5,7 @@
 namespace engine {
 
 class Camera;
+class Component;
 class Renderer2D;
 class SpriteRenderer;
 
@@ -15,17 +16,20 @@ class RenderSystem {
  public:
   using OverlayPass = std::function<void(Renderer2D&)>;
 
-  // Hooks RenderFrame to the current runtime's onRender (again after Runtime::Reset).
+  // Hooks RenderFrame to the current runtime's onRender; safe to call again, and needed
+  // again after Runtime::Reset.
   static void Install();
   static bool installed();
-  // Draws one frame into Renderer2D's target (uses the window when one is open);
-  // nothing happens without a target.
+  // Draws one frame into Renderer2D's target (switching to the window when one is open).
+  // Without a target nothing is drawn and no pass runs.
   static void RenderFrame();
   static void DrawCamera(Camera& camera);
-  // Overlays run in ascending order, ties in the order added. Returns an id for RemoveOverlay.
-  static int AddOverlay(OverlayPass pass, int order = 0);
+  // Overlays run in ascending order, ties in the order added. With an owner, the pass is
+  // dropped once the owner is destroyed (also when a runtime is torn down without hooks).
+  // Returns an id for RemoveOverlay.
+  static int AddOverlay(OverlayPass pass, int order = 0, const Component* owner = nullptr);
   static void RemoveOverlay(int id);
-  // The renderers a camera draws, back to front.
+  // The renderers a camera draws, back to front (nullptr: every active renderer).
   static std::vector<SpriteRenderer*> SortedRenderers(const Camera* camera);
 };
 

@@ -116,6 +116,7 @@ void Renderer2D::ReleaseTarget() {
   ownsRenderer_ = false;
   clips_.clear();
   clipEmpty_ = false;
+  drawCount_ = 0;
   ++targetId_;
 }
 

@@ -28,10 +28,13 @@ class SpriteRenderer : public Component {
 
   void setSortingLayer(const std::string& name);
   const std::string& sortingLayerName() const { return layerName_; }
-  int sortingLayer() const { return layerIndex_; }
+  int sortingLayer() const;
 
-  // World-space box of the drawn sprite (ignores rotation); empty without a sprite.
+  // World-space box around the drawn sprite; empty without a sprite.
   Rect bounds() const;
+  // Corners of the sprite in the world: bottom-left, bottom-right, top-right, top-left of the
+  // picture as drawn (flips swap them).
+  void WorldCorners(const Sprite& s, Vec2 out[4]) const;
 
  private:
   std::string id_;
@@ -40,8 +43,7 @@ class SpriteRenderer : public Component {
   mutable std::string animId_;
   mutable const Sprite* animSprite_ = nullptr;
   std::string layerName_ = "Default";
-  int layerIndex_ = -1;  // filled by setSortingLayer / first use
-  friend class RenderSystem;
+  mutable int layerIndex_ = -1;  // filled by setSortingLayer or first use
 };
 
 }  // namespace engine
