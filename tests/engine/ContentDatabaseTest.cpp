@@ -39,6 +39,16 @@ struct ToolAsset : ItemAsset {
   }
 };
 
+// Reads another asset while loading, as a sprite sheet reads its palette.
+struct SheetAsset : Asset {
+  QuestAsset* palette = nullptr;
+  bool Load(const nlohmann::json& j, std::string& error) override {
+    palette = ContentDatabase::LoadOne<QuestAsset>(j.at("palette").get<std::string>());
+    if (!palette) error = "the palette is missing";
+    return palette != nullptr;
+  }
+};
+
 class ContentDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,6 +60,7 @@ class ContentDatabaseTest : public ::testing::Test {
     ContentDatabase::RegisterType<QuestAsset>("QuestAsset");
     ContentDatabase::RegisterType<ItemAsset>("ItemAsset");
     ContentDatabase::RegisterType<ToolAsset>("ToolAsset");
+    ContentDatabase::RegisterType<SheetAsset>("SheetAsset");
     ContentDatabase::SetRoot(root_);
   }
   void TearDown() override {
@@ -176,6 +187,17 @@ TEST_F(ContentDatabaseTest, ReferencesResolveByNameAndReadNullWhenMissing) {
   ASSERT_NE(plain, nullptr);
   EXPECT_TRUE(plain->requiredQuest.empty());
   EXPECT_FALSE(plain->requiredQuest);
+}
+
+TEST_F(ContentDatabaseTest, AssetsMayLoadOtherAssetsWhileLoading) {
+  Write("Palettes/main.json", R"({"type":"QuestAsset","order":9})");
+  Write("Sprites/hero.json", R"({"type":"SheetAsset","palette":"Palettes/main"})");
+  Write("Sprites/self.json", R"({"type":"SheetAsset","palette":"Sprites/self"})");
+  LogCapture log;
+  auto sheets = ContentDatabase::LoadAll<SheetAsset>("Sprites");
+  ASSERT_EQ(Names(sheets), (std::vector<std::string>{"hero"}));
+  EXPECT_EQ(sheets[0]->palette, ContentDatabase::LoadOne<QuestAsset>("Palettes/main"));
+  EXPECT_TRUE(log.Contains("Sprites/self.json", LogLevel::Error));  // a loop ends as a broken file
 }
 
 TEST_F(ContentDatabaseTest, ResetKeepsOldPointersAliveAndRescans) {

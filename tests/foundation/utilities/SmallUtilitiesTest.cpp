@@ -20,11 +20,15 @@ struct HeroLike : Component, ISecondaryAnimatorTarget {
 };
 struct Runner : Component {};
 
-// Records, each frame, whether the trigger is still set when the game's updates run.
+// Fires the trigger from its first update, as a task does when the hero arrives, and records
+// whether the trigger is still set when the later updates run.
 struct TriggerWatch : Component {
   Animator* anim = nullptr;
   std::vector<bool> seen;
-  void Update() override { seen.push_back(anim->IsTriggerSet("Chop")); }
+  void Update() override {
+    if (seen.empty()) AnimatorUtils::SetTriggerAndReset(this, anim, "Chop");
+    seen.push_back(anim->IsTriggerSet("Chop"));
+  }
 };
 
 class SmallUtilitiesTest : public testing_support::TestWorld {
@@ -35,7 +39,8 @@ class SmallUtilitiesTest : public testing_support::TestWorld {
     std::string error;
     ASSERT_TRUE(controller_->Load(nlohmann::json::parse(R"({
       "parameters": [{"name": "Chop", "type": "trigger"}],
-      "states": [{"name": "Idle", "frames": ["a"]}, {"name": "Work", "frames": ["b"]}]})"),
+      "states": [{"name": "Idle", "frames": ["a"]}, {"name": "Work", "frames": ["b"]}],
+      "transitions": [{"from": "Idle", "to": "Work", "conditions": [{"parameter": "Chop"}]}]})"),
                                   error))
         << error;
   }
@@ -68,11 +73,9 @@ TEST_F(SmallUtilitiesTest, TriggerIsSetForOneFrameOnly) {
   auto* anim = MakeAnimator(go);
   auto* watch = go->AddComponent<TriggerWatch>();
   watch->anim = anim;
-  auto* runner = go->AddComponent<Runner>();
-  AnimatorUtils::SetTriggerAndReset(runner, anim, "Chop");
-  EXPECT_TRUE(anim->IsTriggerSet("Chop"));
-  Frames(2);
-  EXPECT_EQ(watch->seen, (std::vector<bool>{true, false}));
+  Frames(3);
+  EXPECT_EQ(watch->seen, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(anim->CurrentStateName(), "Work");  // the animator saw it in between
 }
 
 TEST_F(SmallUtilitiesTest, HeroRunnerMirrorsOnItsOverlay) {
