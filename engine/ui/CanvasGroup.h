@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/core/Component.h"
+
+namespace engine::ui {
+
+// Fades, locks or lets clicks pass through a whole sub-tree.
+class CanvasGroup : public Component {
+ public:
+  float alpha = 1.0f;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  // A group that ignores the groups above it.
+  bool ignoreParentGroups = false;
+
+  // Combined values of the groups from `go` up (stopping after one that ignores its parents).
+  static float AlphaOf(const GameObject* go);
+  static bool InteractableAt(const GameObject* go);
+  static bool BlocksRaycastsAt(const GameObject* go);
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,147 @@
+#include "engine/ui/CanvasUpdateRegistry.h"
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+#include "engine/draw/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ILayoutWatch.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiUpdater.h"
+
+namespace engine::ui {
+
+namespace {
+struct State {
+  std::vector<Ref<RectTransform>> layoutQueue;
+  std::vector<Ref<Component>> watchers;
+  std::vector<Ref<Canvas>> canvases;
+  Ref<UiUpdater> updater;
+  EventToken token = 0;
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+int Depth(const GameObject* g) {
+  int d = 0;
+  for (; g && g->parent(); g = g->parent()) ++d;
+  return d;
+}
+
+template <typename T>
+void Prune(std::vector<Ref<T>>& v) {
+  v.erase(std::remove_if(v.begin(), v.end(), [](const Ref<T>& r) { return !r; }), v.end());
+}
+}  // namespace
+
+void CanvasUpdateRegistry::QueueLayoutRebuild(RectTransform* root) {
+  if (!root || rebuilding_) return;
+  auto& q = S().layoutQueue;
+  for (auto& r : q)
+    if (r.get() == root) return;
+  q.emplace_back(root);
+  EnsureHooked();
+}
+
+void CanvasUpdateRegistry::AddWatch(Component* watcher) {
+  if (!watcher || !dynamic_cast<ILayoutWatch*>(watcher)) return;
+  auto& w = S().watchers;
+  for (auto& r : w)
+    if (r.get() == watcher) return;
+  w.emplace_back(watcher);
+  EnsureHooked();
+}
+
+void CanvasUpdateRegistry::RemoveWatch(Component* watcher) {
+  auto& w = S().watchers;
+  w.erase(std::remove_if(w.begin(), w.end(), [&](const Ref<Component>& r) { return !r || r.get() == watcher; }),
+          w.end());
+}
+
+void CanvasUpdateRegistry::AddCanvas(Canvas* canvas) {
+  if (!canvas) return;
+  auto& c = S().canvases;
+  for (auto& r : c)
+    if (r.get() == canvas) return;
+  c.emplace_back(canvas);
+  EnsureHooked();
+}
+
+void CanvasUpdateRegistry::RemoveCanvas(Canvas* canvas) {
+  auto& c = S().canvases;
+  c.erase(std::remove_if(c.begin(), c.end(), [&](const Ref<Canvas>& r) { return !r || r.get() == canvas; }),
+          c.end());
+}
+
+std::vector<Canvas*> CanvasUpdateRegistry::Canvases() {
+  Prune(S().canvases);
+  std::vector<Canvas*> out;
+  for (auto& r : S().canvases) out.push_back(r.get());
+  return out;
+}
+
+size_t CanvasUpdateRegistry::pendingLayoutRoots() {
+  Prune(S().layoutQueue);
+  return S().layoutQueue.size();
+}
+
+void CanvasUpdateRegistry::PerformUpdate() {
+  if (rebuilding_) return;
+  State& s = S();
+  Prune(s.canvases);
+  for (auto& c : std::vector<Ref<Canvas>>(s.canvases))
+    if (c && c->isActiveAndEnabled() && c->isRootCanvas()) c->SyncToScreen();
+
+  Prune(s.watchers);
+  auto watchers = s.watchers;
+  for (auto& w : watchers)
+    if (w && w->isActiveAndEnabled()) dynamic_cast<ILayoutWatch*>(w.get())->CheckLayoutChanges();
+
+  auto queue = std::move(s.layoutQueue);
+  s.layoutQueue.clear();
+  std::vector<RectTransform*> roots;
+  for (auto& r : queue)
+    if (r && r->gameObject() && r->gameObject()->activeInHierarchy()) roots.push_back(r.get());
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](RectTransform* a, RectTransform* b) { return Depth(a->gameObject()) < Depth(b->gameObject()); });
+  if (!roots.empty()) {
+    rebuilding_ = true;
+    std::vector<Ref<RectTransform>> keep(roots.begin(), roots.end());
+    for (auto& r : keep) {
+      if (!r) continue;
+      LayoutRebuilder::Rebuild(r.get());
+      ++rebuilds_;
+    }
+    rebuilding_ = false;
+  }
+  for (auto& w : watchers)
+    if (w && w->isActiveAndEnabled()) dynamic_cast<ILayoutWatch*>(w.get())->SnapshotLayoutState();
+}
+
+void CanvasUpdateRegistry::EnsureHooked() {
+  State& s = S();
+  if (s.updater) return;
+  Runtime& rt = Runtime::Current();
+  if (rt.isQuitting()) return;
+  GameObject* go = rt.CreateObject("UI Update");
+  go->hideFlags = 1;
+  rt.DontDestroyOnLoad(go);
+  s.updater = go->AddComponent<UiUpdater>();
+  s.token = rt.onAfterUpdates.Subscribe([] { PerformUpdate(); });
+  // The canvases draw over the world for as long as this runtime's updater lives.
+  RenderSystem::AddOverlay([](Renderer2D& r) { UiRenderer::DrawCanvases(r); }, UiRenderer::kOverlayOrder,
+                           s.updater.get());
+}
+
+void CanvasUpdateRegistry::OnUpdaterDestroyed() {
+  State& s = S();
+  if (s.token) Runtime::Current().onAfterUpdates.Unsubscribe(s.token);
+  s.token = 0;
+  s.updater.reset();
+}
+
+}  // namespace engine::ui
