@@ -19,6 +19,13 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
+
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -187,8 +194,7 @@ struct Parser {
     // "a < b > c" is text: a tag starts right after its "<".
     if (content.empty() || std::isspace(static_cast<unsigned char>(content.front()))) return false;
     std::string_view c = Trim(content);
-    std::string lower = Lower(c);
-    if (lower.rfind("sprite", 0) == 0) return Sprite(c, at);
+    if (StartsWithNoCase(c, "sprite")) return Sprite(c, at);
     size_t eq = c.find('=');
     std::string name = Lower(Trim(c.substr(0, eq)));
     std::string_view value = eq == std::string_view::npos ? std::string_view() : Unquote(c.substr(eq + 1));

@@ -59,6 +59,9 @@ TextLayout TextLayout::Build(const std::vector<RichSpan>& spans, const TextSetti
 
   // 1. Characters with their fonts and advances.
   std::vector<Item> items;
+  size_t expected = 0;
+  for (const RichSpan& span : spans) expected += span.text.size() + 1;
+  items.reserve(expected);
   for (const RichSpan& span : spans) {
     const RichStyle& st = span.style;
     GlyphCache& font = FontLibrary::Get(st.size, st.bold, st.italic);
@@ -185,6 +188,8 @@ TextLayout TextLayout::Build(const std::vector<RichSpan>& spans, const TextSetti
   RichStyle baseStyle;
   baseStyle.size = settings.fontSize;
   float y = 0;
+  out.glyphs_.reserve(items.size());
+  out.lines_.reserve(ranges.size());
   for (size_t li = 0; li < ranges.size(); ++li) {
     const Range& r = ranges[li];
     float ascent = 0, descent = 0, height = 0;
