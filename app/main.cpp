@@ -17,6 +17,8 @@
 #include "engine/platform/Window.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Prefs.h"
+#include "foundation/utilities/UITicker.h"
+#include "foundation/utilities/pooling/PoolManager.h"
 
 namespace {
 
@@ -107,6 +109,8 @@ int main(int argc, char** argv) {
   }
 
   auto& rt = engine::Runtime::Current();
+  Harrowick::Utilities::Pooling::PoolManager::RegisterStartupHooks();
+  Dunmarrow::UI::UITicker::RegisterStartupHooks();
   engine::StartupHooks::Run(engine::StartupPhase::SubsystemRegistration);
   Dunmarrow::App::RegisterGame();
   engine::StartupHooks::Run(engine::StartupPhase::BeforeSceneLoad);
