@@ -92,66 +92,71 @@ void EventSystem::Update() {
 void EventSystem::Process(Vec2 position, const Frame& f) {
   Vec2 delta = position - pointer_;
   pointer_ = position;
-  GameObject* hit = GraphicRaycaster::RaycastTop(position);
-  lastHit_ = hit;
+  // Handlers may destroy objects (even at once): every object is held weakly from here on.
+  lastHit_ = GraphicRaycaster::RaycastTop(position);
   for (int b = 0; b < 3; ++b) {
     PointerEventData& d = data_[b];
     d.button = static_cast<PointerButton>(b);
     d.position = position;
     d.delta = delta;
     d.scrollDelta = {};
-    d.pointerCurrentRaycast = hit;
+    d.pointerCurrentRaycast = lastHit_;
     d.used = false;
   }
   for (int b = 0; b < 3; ++b) {
     if (f.down[b]) {
       held_[b] = true;
-      Press(data_[b], hit);
+      Press(data_[b], lastHit_.get());
     }
     if (f.up[b]) {
       held_[b] = false;
-      Release(data_[b], hit);
+      Release(data_[b], lastHit_.get());
     }
   }
-  EnterExit(data_[0], hit);
+  EnterExit(data_[0], lastHit_.get());
   for (int b = 0; b < 3; ++b) Drag(data_[b]);
-  if (f.wheel != 0 && hit) {
-    PointerEventData& d = data_[0];
-    d.scrollDelta = {0, f.wheel};
-    ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hit, [&](IScrollHandler* h) { h->OnScroll(d); });
+  if (f.wheel != 0) {
+    if (GameObject* hit = lastHit_.get()) {
+      PointerEventData& d = data_[0];
+      d.scrollDelta = {0, f.wheel};
+      ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hit, [&](IScrollHandler* h) { h->OnScroll(d); });
+    }
   }
 }
 
-void EventSystem::Press(PointerEventData& d, GameObject* hit) {
+void EventSystem::Press(PointerEventData& d, GameObject* hitObject) {
+  Ref<GameObject> hit(hitObject);
   d.eligibleForClick = true;
   d.delta = {};
   d.dragging = false;
   d.useDragThreshold = true;
   d.pressPosition = d.position;
-  if (d.button == PointerButton::Left) DeselectIfSelectionChanged(hit);
-  GameObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
-      hit, [&](IPointerDownHandler* h) { h->OnPointerDown(d); });
-  GameObject* click = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
-  if (!pressed) pressed = click;
+  if (d.button == PointerButton::Left) DeselectIfSelectionChanged(hit.get());
+  GameObject* downHandler = ExecuteEvents::GetEventHandler<IPointerDownHandler>(hit.get());
+  Ref<GameObject> click(ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit.get()));
+  Ref<GameObject> drag(ExecuteEvents::GetEventHandler<IDragHandler>(hit.get()));
+  Ref<GameObject> pressed(downHandler ? downHandler : click.get());
   float now = Time::unscaledTime();
-  if (pressed && pressed == d.lastPress.get() && now - d.clickTime < kDoubleClickSeconds) ++d.clickCount;
+  if (pressed && pressed.get() == d.lastPress.get() && now - d.clickTime < kDoubleClickSeconds) ++d.clickCount;
   else d.clickCount = 1;
   d.clickTime = now;
   d.pointerPress = pressed;
   d.rawPointerPress = hit;
   d.pointerClick = click;
   d.lastPress = pressed;
-  GameObject* drag = ExecuteEvents::GetEventHandler<IDragHandler>(hit);
   d.pointerDrag = drag;
-  if (drag)
+  if (downHandler)
+    ExecuteEvents::Execute<IPointerDownHandler>(downHandler, [&](IPointerDownHandler* h) { h->OnPointerDown(d); });
+  if (GameObject* g = d.pointerDrag.get())
     ExecuteEvents::Execute<IInitializePotentialDragHandler>(
-        drag, [&](IInitializePotentialDragHandler* h) { h->OnInitializePotentialDrag(d); });
+        g, [&](IInitializePotentialDragHandler* h) { h->OnInitializePotentialDrag(d); });
 }
 
-void EventSystem::Release(PointerEventData& d, GameObject* hit) {
+void EventSystem::Release(PointerEventData& d, GameObject* hitObject) {
+  Ref<GameObject> hit(hitObject);
   if (GameObject* p = d.pointerPress.get())
     ExecuteEvents::Execute<IPointerUpHandler>(p, [&](IPointerUpHandler* h) { h->OnPointerUp(d); });
-  GameObject* clickHere = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+  GameObject* clickHere = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit.get());
   GameObject* click = d.pointerClick.get();
   if (click && click == clickHere && d.eligibleForClick)
     ExecuteEvents::Execute<IPointerClickHandler>(click, [&](IPointerClickHandler* h) { h->OnPointerClick(d); });
@@ -166,58 +171,66 @@ void EventSystem::Release(PointerEventData& d, GameObject* hit) {
 }
 
 void EventSystem::Drag(PointerEventData& d) {
-  GameObject* drag = d.pointerDrag.get();
-  if (!drag || !d.IsPointerMoving()) return;
+  if (!d.pointerDrag || !d.IsPointerMoving()) return;
   if (!d.dragging) {
     float threshold = static_cast<float>(pixelDragThreshold);
     bool far = (d.position - d.pressPosition).SqrMagnitude() >= threshold * threshold;
     if (!d.useDragThreshold || far) {
-      ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler* h) { h->OnBeginDrag(d); });
+      ExecuteEvents::Execute<IBeginDragHandler>(d.pointerDrag.get(),
+                                                [&](IBeginDragHandler* h) { h->OnBeginDrag(d); });
       d.dragging = true;
     }
   }
   if (!d.dragging) return;
   // The press turns into a drag: whatever was pressed (if it is not the dragged object) is let go.
   if (GameObject* p = d.pointerPress.get(); p && p != d.pointerDrag.get()) {
-    ExecuteEvents::Execute<IPointerUpHandler>(p, [&](IPointerUpHandler* h) { h->OnPointerUp(d); });
     d.eligibleForClick = false;
     d.pointerPress.reset();
     d.rawPointerPress.reset();
+    ExecuteEvents::Execute<IPointerUpHandler>(p, [&](IPointerUpHandler* h) { h->OnPointerUp(d); });
   }
   if (GameObject* g = d.pointerDrag.get())
     ExecuteEvents::Execute<IDragHandler>(g, [&](IDragHandler* h) { h->OnDrag(d); });
 }
 
-void EventSystem::EnterExit(PointerEventData& d, GameObject* target) {
-  d.hovered.erase(std::remove_if(d.hovered.begin(), d.hovered.end(), [](const Ref<GameObject>& r) { return !r; }),
-                  d.hovered.end());
+void EventSystem::EnterExit(PointerEventData& d, GameObject* targetObject) {
+  auto dead = [](const Ref<GameObject>& r) { return !r; };
+  d.hovered.erase(std::remove_if(d.hovered.begin(), d.hovered.end(), dead), d.hovered.end());
+  Ref<GameObject> target(targetObject);
   GameObject* old = d.pointerEnter.get();
   if (!target || !old) {
     auto hovered = d.hovered;
+    d.hovered.clear();
     for (auto& h : hovered)
       if (GameObject* g = h.get())
         ExecuteEvents::Execute<IPointerExitHandler>(g, [&](IPointerExitHandler* x) { x->OnPointerExit(d); });
-    d.hovered.clear();
     if (!target) {
       d.pointerEnter.reset();
       return;
     }
     old = nullptr;
   }
-  if (old == target) return;
-  // The nearest object that is above (or is) both the old and the new target.
+  if (old == target.get()) return;
+  // The chains up to the nearest object above (or equal to) both the old and the new target,
+  // taken before any handler runs.
   GameObject* common = nullptr;
   if (old)
     for (GameObject* a = old; a && !common; a = a->parent())
       if (target->IsChildOf(a)) common = a;
-  for (GameObject* g = old; g && g != common; g = g->parent()) {
-    ExecuteEvents::Execute<IPointerExitHandler>(g, [&](IPointerExitHandler* x) { x->OnPointerExit(d); });
-    d.hovered.erase(std::remove(d.hovered.begin(), d.hovered.end(), Ref<GameObject>(g)), d.hovered.end());
+  std::vector<Ref<GameObject>> leaving, entering;
+  for (GameObject* g = old; g && g != common; g = g->parent()) leaving.emplace_back(g);
+  for (GameObject* g = target.get(); g && g != common; g = g->parent()) entering.emplace_back(g);
+  for (auto& r : leaving) {
+    d.hovered.erase(std::remove(d.hovered.begin(), d.hovered.end(), r), d.hovered.end());
+    if (GameObject* g = r.get())
+      ExecuteEvents::Execute<IPointerExitHandler>(g, [&](IPointerExitHandler* x) { x->OnPointerExit(d); });
   }
   d.pointerEnter = target;
-  for (GameObject* g = target; g && g != common; g = g->parent()) {
-    ExecuteEvents::Execute<IPointerEnterHandler>(g, [&](IPointerEnterHandler* x) { x->OnPointerEnter(d); });
-    d.hovered.emplace_back(g);
+  for (auto& r : entering) {
+    if (GameObject* g = r.get()) {
+      d.hovered.push_back(r);
+      ExecuteEvents::Execute<IPointerEnterHandler>(g, [&](IPointerEnterHandler* x) { x->OnPointerEnter(d); });
+    }
   }
 }
 
@@ -256,11 +269,12 @@ void EventSystem::SimulateScroll(Vec2 screen, float wheel) {
   Process(screen, f);
 }
 
-bool EventSystem::Click(GameObject* go, PointerButton b) {
-  if (!go || !go->activeInHierarchy()) return false;
+bool EventSystem::Click(GameObject* target, PointerButton b) {
+  if (!target || !target->activeInHierarchy()) return false;
+  Ref<GameObject> go(target);
   PointerEventData d;
   d.button = b;
-  if (RectTransform* r = RectTransform::Of(go)) {
+  if (RectTransform* r = RectTransform::Of(target)) {
     Rect wr = r->worldRect();
     d.position = {wr.x + wr.w * 0.5f, wr.y + wr.h * 0.5f};
   }
@@ -269,15 +283,18 @@ bool EventSystem::Click(GameObject* go, PointerButton b) {
   d.clickCount = 1;
   d.rawPointerPress = go;
   d.pointerCurrentRaycast = go;
-  GameObject* pressed =
-      ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(go, [&](IPointerDownHandler* h) { h->OnPointerDown(d); });
-  GameObject* click = ExecuteEvents::GetEventHandler<IPointerClickHandler>(go);
-  if (!pressed) pressed = click;
+  GameObject* downHandler = ExecuteEvents::GetEventHandler<IPointerDownHandler>(target);
+  Ref<GameObject> click(ExecuteEvents::GetEventHandler<IPointerClickHandler>(target));
+  Ref<GameObject> pressed(downHandler ? downHandler : click.get());
   d.pointerPress = pressed;
   d.pointerClick = click;
-  if (pressed) ExecuteEvents::Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler* h) { h->OnPointerUp(d); });
-  if (!click) return false;
-  ExecuteEvents::Execute<IPointerClickHandler>(click, [&](IPointerClickHandler* h) { h->OnPointerClick(d); });
+  if (downHandler)
+    ExecuteEvents::Execute<IPointerDownHandler>(downHandler, [&](IPointerDownHandler* h) { h->OnPointerDown(d); });
+  if (GameObject* p = pressed.get())
+    ExecuteEvents::Execute<IPointerUpHandler>(p, [&](IPointerUpHandler* h) { h->OnPointerUp(d); });
+  GameObject* c = click.get();
+  if (!c) return false;
+  ExecuteEvents::Execute<IPointerClickHandler>(c, [&](IPointerClickHandler* h) { h->OnPointerClick(d); });
   return true;
 }
 

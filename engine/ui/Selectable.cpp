@@ -5,8 +5,11 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
+
+RectTransform* Selectable::rectTransform() const { return GetComponent<RectTransform>(); }
 
 void Selectable::Awake() {
   if (!targetSet_) target_ = GetComponent<Graphic>();

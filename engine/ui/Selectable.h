@@ -9,6 +9,7 @@
 namespace engine::ui {
 
 class Graphic;
+class RectTransform;
 
 // Base of the controls: interactable or not, and a colour tint of its target graphic for the
 // states normal, highlighted (pointer over), pressed (held down over it) and disabled.
@@ -21,6 +22,7 @@ class Selectable : public Component,
   enum class Transition { None, ColorTint };
   enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
 
+  RectTransform* rectTransform() const;
   bool interactable() const { return interactable_; }
   void setInteractable(bool v);
   // Interactable, enabled and not locked by a canvas group above.
