@@ -162,6 +162,9 @@ void InputField::ActivateInputField() {
   hasSelection_ = true;
   Apply();
   Refresh();
+  // Focus from code takes the keyboard too.
+  if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() != gameObject())
+    es->SetSelectedGameObject(gameObject());
 }
 
 void InputField::DeactivateInputField() {

@@ -126,7 +126,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& d) {
 void ScrollRect::OnBeginDrag(PointerEventData& d) {
   if (d.button != PointerButton::Left || !isActiveAndEnabled() || !content_) return;
   RectTransform* v = viewport();
-  if (!v || !v->ScreenPointToLocalPoint(d.position, pointerStart_)) return;
+  // From the press, so the content stays under the pointer (the threshold is not lost).
+  if (!v || !v->ScreenPointToLocalPoint(d.pressPosition, pointerStart_)) return;
   contentStart_ = content_->anchoredPosition();
   dragging_ = true;
 }

@@ -93,6 +93,7 @@ Toggle* UiFactory::CreateToggle(GameObject* parent, const std::string& label, bo
   check->raycastTarget = false;
   Text* t = CreateText(rt->gameObject(), label, size.y * 0.6f, "Label");
   t->rectTransform()->StretchToParent(box + 8, 0, 0, 0);
+  t->raycastTarget = true;  // the label is clickable too
   t->setAlignment(TextAnchor::MiddleLeft);
   toggle->setTargetGraphic(bg);
   toggle->setGraphic(check);
