@@ -3,19 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Runtime.h"
+#include "engine/draw/RenderSystem.h"
 #include "engine/draw/Renderer2D.h"
 
 namespace engine {
 
+Camera::~Camera() { OnDisable(); }
+
+void Camera::OnEnable() {
+  // A scene with a camera draws itself.
+  RenderSystem::Install();
+  if (std::find(active_.begin(), active_.end(), this) == active_.end()) active_.push_back(this);
+}
+
+void Camera::OnDisable() { std::erase(active_, this); }
+
 Camera* Camera::main() {
-  Camera* first = nullptr;
-  for (Camera* c : Runtime::Current().FindObjectsOfType<Camera>()) {
-    if (!c->isActiveAndEnabled()) continue;
+  for (Camera* c : active_)
     if (c->gameObject()->tag == "MainCamera") return c;
-    if (!first) first = c;
-  }
-  return first;
+  return active_.empty() ? nullptr : active_.front();
 }
 
 Rect Camera::pixelRect() const {

@@ -48,7 +48,7 @@ void RenderSystem::Install() {
 bool RenderSystem::installed() { return !state().installedIn.expired(); }
 
 std::vector<SpriteRenderer*> RenderSystem::SortedRenderers(const Camera* camera) {
-  std::vector<SpriteRenderer*> all = Runtime::Current().FindObjectsOfType<SpriteRenderer>();
+  const std::vector<SpriteRenderer*>& all = SpriteRenderer::Active();
   struct Entry {
     SpriteRenderer* r;
     int layer, order;
@@ -117,9 +117,7 @@ void RenderSystem::RenderFrame() {
   if (Window::isOpen()) r.UseWindow();
   if (!r.hasTarget()) return;
   r.BeginFrame();
-  std::vector<Camera*> cams;
-  for (Camera* c : Runtime::Current().FindObjectsOfType<Camera>())
-    if (c->isActiveAndEnabled()) cams.push_back(c);
+  std::vector<Camera*> cams = Camera::Active();
   std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   if (cams.empty()) r.Clear(Color::Black());
   for (Camera* c : cams) DrawCamera(*c);

@@ -9,6 +9,23 @@
 
 namespace engine {
 
+SpriteRenderer::~SpriteRenderer() { OnDisable(); }
+
+void SpriteRenderer::OnEnable() {
+  if (activeSlot_ != SIZE_MAX) return;
+  activeSlot_ = active_.size();
+  active_.push_back(this);
+}
+
+void SpriteRenderer::OnDisable() {
+  if (activeSlot_ == SIZE_MAX) return;
+  SpriteRenderer* last = active_.back();
+  active_[activeSlot_] = last;
+  last->activeSlot_ = activeSlot_;
+  active_.pop_back();
+  activeSlot_ = SIZE_MAX;
+}
+
 void SpriteRenderer::setSprite(const std::string& id) {
   if (id == id_ && !resolved_) return;
   id_ = id;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -13,6 +14,12 @@ class Sprite;
 // sprite is drawn instead.
 class SpriteRenderer : public Component {
  public:
+  ~SpriteRenderer() override;
+  void OnEnable() final;
+  void OnDisable() final;
+  // Every enabled renderer on an active object, in no particular order.
+  static const std::vector<SpriteRenderer*>& Active() { return active_; }
+
   Color color = Color::White();
   bool flipX = false;
   bool flipY = false;
@@ -44,6 +51,8 @@ class SpriteRenderer : public Component {
   mutable const Sprite* animSprite_ = nullptr;
   std::string layerName_ = "Default";
   mutable int layerIndex_ = -1;  // filled by setSortingLayer or first use
+  size_t activeSlot_ = SIZE_MAX;
+  inline static std::vector<SpriteRenderer*> active_;
 };
 
 }  // namespace engine

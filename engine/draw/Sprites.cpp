@@ -37,6 +37,12 @@ void ReportOnce(std::string_view key, const std::string& message) {
 }
 }  // namespace
 
+namespace {
+// Also registered here so a scan of the whole content never meets these types unregistered
+// in a program that draws (the app calls RegisterContentTypes explicitly as well).
+const bool kRegistered = (Sprites::RegisterContentTypes(), true);
+}  // namespace
+
 void Sprites::RegisterContentTypes() {
   static bool done = false;
   if (done) return;

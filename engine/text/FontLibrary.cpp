@@ -75,7 +75,9 @@ void Find() {
     if (s.regular.empty()) s.regular = Search({}, {"Bold", "Oblique", "Italic"});
     if (s.bold.empty()) s.bold = Search({"Sans", "Bold"}, {"Oblique", "Italic", "Mono", "Condensed"});
   }
-  if (s.regular.empty()) {
+  if (s.regular.empty() && !s.forcedRegular.empty()) {
+    Log::Error("No font was found at \"{}\"; text is measured with fixed metrics and not drawn", s.forcedRegular);
+  } else if (s.regular.empty()) {
     Log::Error(
         "No font was found (looked for /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf and any .ttf under "
         "/usr/share/fonts); text is measured with fixed metrics and not drawn. Install fonts-dejavu-core.");
