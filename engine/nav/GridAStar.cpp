@@ -28,6 +28,34 @@ struct Later {
 };
 }  // namespace
 
+int GridAStar::JumpStraight(int x, int y, int dx, int dy) const {
+  for (;;) {
+    x += dx;
+    y += dy;
+    if (!Free(x, y)) return -1;
+    int at = y * w_ + x;
+    if (at == goal_) return at;
+    // A side node that opens up beside a blocked one behind may be reached best from here.
+    if (dx != 0) {
+      if ((Free(x, y - 1) && !Free(x - dx, y - 1)) || (Free(x, y + 1) && !Free(x - dx, y + 1))) return at;
+    } else {
+      if ((Free(x - 1, y) && !Free(x - 1, y - dy)) || (Free(x + 1, y) && !Free(x + 1, y - dy))) return at;
+    }
+  }
+}
+
+int GridAStar::JumpDiagonal(int x, int y, int dx, int dy) const {
+  for (;;) {
+    if (!Free(x + dx, y) || !Free(x, y + dy)) return -1;  // no cutting past a blocked corner
+    x += dx;
+    y += dy;
+    if (!Free(x, y)) return -1;
+    int at = y * w_ + x;
+    if (at == goal_) return at;
+    if (JumpStraight(x, y, dx, 0) >= 0 || JumpStraight(x, y, 0, dy) >= 0) return at;
+  }
+}
+
 bool GridAStar::Search(const GridGraph& graph, int start, int goal, std::vector<int>& path) {
   path.clear();
   expanded_ = 0;
@@ -35,8 +63,11 @@ bool GridAStar::Search(const GridGraph& graph, int start, int goal, std::vector<
   const size_t n = static_cast<size_t>(w) * static_cast<size_t>(d);
   if (!graph.scanned() || start < 0 || goal < 0 || static_cast<size_t>(start) >= n || static_cast<size_t>(goal) >= n)
     return false;
-  const uint8_t* walk = graph.walkable_.data();
-  if (!walk[start] || !walk[goal]) return false;
+  walk_ = graph.walkable_.data();
+  w_ = w;
+  d_ = d;
+  goal_ = goal;
+  if (!walk_[start] || !walk_[goal]) return false;
   if (g_.size() != n) {
     g_.assign(n, 0.0f);
     parent_.assign(n, -1);
@@ -56,9 +87,8 @@ bool GridAStar::Search(const GridGraph& graph, int start, int goal, std::vector<
   opened_[start] = stamp_;
   heap_.push_back({Octile(start % w, start / w, gx, gy), 0.0f, start});
 
-  static constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
-  static constexpr int kDy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
   bool found = false;
+  int dirs[8][2];
   while (!heap_.empty()) {
     std::pop_heap(heap_.begin(), heap_.end(), Later{});
     Open cur = heap_.back();
@@ -71,19 +101,57 @@ bool GridAStar::Search(const GridGraph& graph, int start, int goal, std::vector<
       break;
     }
     const int x = cur.node % w, y = cur.node / w;
-    for (int k = 0; k < 8; ++k) {
-      const int nx = x + kDx[k], ny = y + kDy[k];
-      if (nx < 0 || ny < 0 || nx >= w || ny >= d) continue;
-      const int nb = ny * w + nx;
-      if (!walk[nb] || closed_[nb] == stamp_) continue;
-      const bool diagonal = k >= 4;
-      if (diagonal && (!walk[y * w + nx] || !walk[ny * w + x])) continue;  // no cutting past a blocked corner
-      const float ng = cur.g + (diagonal ? kDiagonal : 1.0f);
-      if (opened_[nb] == stamp_ && ng >= g_[nb]) continue;
-      opened_[nb] = stamp_;
-      g_[nb] = ng;
-      parent_[nb] = cur.node;
-      heap_.push_back({ng + Octile(nx, ny, gx, gy), ng, nb});
+    // The directions worth following from here, given where the search came from.
+    int count = 0;
+    auto add = [&](int ddx, int ddy) {
+      dirs[count][0] = ddx;
+      dirs[count][1] = ddy;
+      ++count;
+    };
+    const int p = parent_[cur.node];
+    if (p < 0) {
+      for (int ddx = -1; ddx <= 1; ++ddx)
+        for (int ddy = -1; ddy <= 1; ++ddy)
+          if ((ddx || ddy) && Free(x + ddx, y + ddy) && (!ddx || !ddy || (Free(x + ddx, y) && Free(x, y + ddy))))
+            add(ddx, ddy);
+    } else {
+      const int dx = (x > p % w) - (x < p % w), dy = (y > p / w) - (y < p / w);
+      if (dx && dy) {
+        const bool side = Free(x, y + dy), ahead = Free(x + dx, y);
+        if (side) add(0, dy);
+        if (ahead) add(dx, 0);
+        if (side && ahead && Free(x + dx, y + dy)) add(dx, dy);
+      } else if (dx) {
+        const bool next = Free(x + dx, y), up = Free(x, y + 1), down = Free(x, y - 1);
+        if (next) {
+          add(dx, 0);
+          if (up && Free(x + dx, y + 1)) add(dx, 1);
+          if (down && Free(x + dx, y - 1)) add(dx, -1);
+        }
+        if (up) add(0, 1);
+        if (down) add(0, -1);
+      } else {
+        const bool next = Free(x, y + dy), right = Free(x + 1, y), left = Free(x - 1, y);
+        if (next) {
+          add(0, dy);
+          if (right && Free(x + 1, y + dy)) add(1, dy);
+          if (left && Free(x - 1, y + dy)) add(-1, dy);
+        }
+        if (right) add(1, 0);
+        if (left) add(-1, 0);
+      }
+    }
+    for (int k = 0; k < count; ++k) {
+      const int ddx = dirs[k][0], ddy = dirs[k][1];
+      const int jp = ddx && ddy ? JumpDiagonal(x, y, ddx, ddy) : JumpStraight(x, y, ddx, ddy);
+      if (jp < 0 || closed_[jp] == stamp_) continue;
+      const int jx = jp % w, jy = jp / w;
+      const float ng = cur.g + Octile(x, y, jx, jy);
+      if (opened_[jp] == stamp_ && ng >= g_[jp]) continue;
+      opened_[jp] = stamp_;
+      g_[jp] = ng;
+      parent_[jp] = cur.node;
+      heap_.push_back({ng + Octile(jx, jy, gx, gy), ng, jp});
       std::push_heap(heap_.begin(), heap_.end(), Later{});
     }
   }

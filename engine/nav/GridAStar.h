@@ -7,16 +7,24 @@ namespace engine {
 class GridGraph;
 
 // A* over a grid graph's nodes with 8-neighbour moves (no corner cutting) and the octile
-// distance as estimate. Keeps its buffers between searches, so a search allocates nothing.
+// distance as estimate. Runs of open nodes are skipped in straight and diagonal jumps (jump
+// point pruning), which finds the same shortest paths with far fewer open-list entries.
+// Keeps its buffers between searches, so a search allocates nothing.
 class GridAStar {
  public:
-  // Shortest path between two walkable nodes (indices y * width + x), start first, into `path`.
-  // False when the goal cannot be reached from the start.
+  // Shortest path between two walkable nodes (indices y * width + x) into `path`: the start,
+  // the nodes where it turns or may turn, and the goal; between two of them it runs straight
+  // or at 45 degrees. False when the goal cannot be reached from the start.
   bool Search(const GridGraph& graph, int start, int goal, std::vector<int>& path);
   // Nodes taken off the open list by the last search.
   int expanded() const { return expanded_; }
 
  private:
+  int JumpStraight(int x, int y, int dx, int dy) const;
+  int JumpDiagonal(int x, int y, int dx, int dy) const;
+  bool Free(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < d_ && walk_[y * w_ + x]; }
+  const uint8_t* walk_ = nullptr;
+  int w_ = 0, d_ = 0, goal_ = -1;
   struct Open {
     float f, g;
     int node;

@@ -191,9 +191,11 @@ PathStatus GridGraph::FindPath(Vec2 from, Vec2 to, std::vector<Vec2>& waypoints)
       if (!onStart) waypoints.push_back(NodePosition(at % width_, at / width_));
       continue;
     }
+    // Legs between search nodes run straight or at 45 degrees; compare their headings.
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
     int prev = nodePath_[i - 1], next = nodePath_[i + 1];
     int ax = at % width_, ay = at / width_;
-    bool straight = ax - prev % width_ == next % width_ - ax && ay - prev / width_ == next / width_ - ay;
+    bool straight = sign(ax - prev % width_) == sign(next % width_ - ax) && sign(ay - prev / width_) == sign(next / width_ - ay);
     if (!straight) waypoints.push_back(NodePosition(ax, ay));
   }
   waypoints.push_back(end);

@@ -80,21 +80,67 @@ void ColliderGrid::Rebuild() {
   for (Collider2D* c : pending_) c->pendingIndex_ = -1;
   pending_.clear();
   snapshot_.clear();
-  cells_.clear();
+  spans_.clear();
   wide_.clear();
   snapshot_.reserve(live_.size());
+  int minX = 0, minY = 0, maxX = -1, maxY = -1;
   for (Collider2D* c : live_) {
     uint32_t slot = static_cast<uint32_t>(snapshot_.size());
     c->snapshotSlot_ = static_cast<int>(slot);
     snapshot_.push_back(LiveEntry(c));
-    int x0, y0, x1, y1;
-    const Bounds2D& b = snapshot_.back().box;
-    if (!CellRange(b, x0, y0, x1, y1) || static_cast<int64_t>(x1 - x0 + 1) * (y1 - y0 + 1) > kWideColliderCells) {
+    Span sp{0, 0, -1, -1};
+    if (!CellRange(snapshot_.back().box, sp.x0, sp.y0, sp.x1, sp.y1) ||
+        static_cast<int64_t>(sp.x1 - sp.x0 + 1) * (sp.y1 - sp.y0 + 1) > kWideColliderCells) {
       wide_.push_back(slot);
-      continue;
+      sp = {0, 0, -1, -1};
+    } else if (maxX < minX) {
+      minX = sp.x0, minY = sp.y0, maxX = sp.x1, maxY = sp.y1;
+    } else {
+      minX = std::min(minX, sp.x0), minY = std::min(minY, sp.y0);
+      maxX = std::max(maxX, sp.x1), maxY = std::max(maxY, sp.y1);
     }
-    for (int cx = x0; cx <= x1; ++cx)
-      for (int cy = y0; cy <= y1; ++cy) cells_.emplace_back(Key(cx, cy), slot);
+    spans_.push_back(sp);
+  }
+  int64_t area = maxX < minX ? 0 : static_cast<int64_t>(maxX - minX + 1) * (maxY - minY + 1);
+  dense_ = area <= std::max<int64_t>(kDenseCells, 8 * static_cast<int64_t>(live_.size()));
+  if (dense_) BuildDense(minX, minY, maxX, maxY);
+  else BuildSorted();
+}
+
+void ColliderGrid::BuildDense(int minX, int minY, int maxX, int maxY) {
+  cells_.clear();
+  denseX_ = minX;
+  denseY_ = minY;
+  denseW_ = std::max(0, maxX - minX + 1);
+  denseH_ = std::max(0, maxY - minY + 1);
+  const size_t cells = static_cast<size_t>(denseW_) * static_cast<size_t>(denseH_);
+  cellStart_.assign(cells + 1, 0);
+  auto cellOf = [&](int cx, int cy) {
+    return static_cast<size_t>(cy - denseY_) * static_cast<size_t>(denseW_) + static_cast<size_t>(cx - denseX_);
+  };
+  // Counting sort by cell: count, prefix sums, then place.
+  for (const Span& sp : spans_)
+    for (int cy = sp.y0; cy <= sp.y1; ++cy)
+      for (int cx = sp.x0; cx <= sp.x1; ++cx) ++cellStart_[cellOf(cx, cy) + 1];
+  for (size_t i = 1; i <= cells; ++i) cellStart_[i] += cellStart_[i - 1];
+  cellItems_.resize(cellStart_[cells]);
+  std::vector<uint32_t>& cursor = cellCursor_;
+  cursor.assign(cellStart_.begin(), cellStart_.end() - 1);
+  for (uint32_t slot = 0; slot < spans_.size(); ++slot) {
+    const Span& sp = spans_[slot];
+    for (int cy = sp.y0; cy <= sp.y1; ++cy)
+      for (int cx = sp.x0; cx <= sp.x1; ++cx) cellItems_[cursor[cellOf(cx, cy)]++] = slot;
+  }
+}
+
+void ColliderGrid::BuildSorted() {
+  cells_.clear();
+  cellStart_.clear();
+  cellItems_.clear();
+  for (uint32_t slot = 0; slot < spans_.size(); ++slot) {
+    const Span& sp = spans_[slot];
+    for (int cx = sp.x0; cx <= sp.x1; ++cx)
+      for (int cy = sp.y0; cy <= sp.y1; ++cy) cells_.emplace_back(Key(cx, cy), slot);
   }
   std::sort(cells_.begin(), cells_.end());
 }

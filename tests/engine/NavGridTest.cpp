@@ -40,12 +40,13 @@ class NavGridTest : public testing_support::TestWorld {
     return len;
   }
   // Every point along the path lies on a walkable node.
-  void ExpectClear(Vec2 from, const std::vector<Vec2>& pts) {
+  void ExpectClear(Vec2 from, const std::vector<Vec2>& pts, const GridGraph* on = nullptr) {
+    const GridGraph& graph = on ? *on : graph_;
     for (Vec2 p : pts) {
       for (int i = 0; i <= 50; ++i) {
         Vec2 q = Vec2::Lerp(from, p, static_cast<float>(i) / 50.0f);
-        Vec2i n = graph_.ClampedNodeAt(q);
-        ASSERT_TRUE(graph_.IsWalkable(n.x, n.y)) << "through node " << n.x << "," << n.y;
+        Vec2i n = graph.ClampedNodeAt(q);
+        ASSERT_TRUE(graph.IsWalkable(n.x, n.y)) << "through node " << n.x << "," << n.y;
       }
       from = p;
     }
@@ -242,27 +243,37 @@ float Dijkstra(const GridGraph& g, Vec2i s, Vec2i t) {
 }
 
 TEST_F(NavGridTest, SearchFindsShortestPathsOnScatteredMaps) {
-  GridGraph g;
-  g.SetDimensions(60, 20, 1.0f);
-  g.center = {30, 10};
-  for (int i = 0; i < 260; ++i) {
-    GameObject* go = GameObject::Create("rock");
-    go->layer = Layers::Blocking;
-    go->setPosition({static_cast<float>(Random::Range(0, 60)) + 0.5f, static_cast<float>(Random::Range(0, 20)) + 0.5f});
-    go->AddComponent<BoxCollider2D>(Vec2{0.5f, 0.5f});
+  struct Case {
+    int rocks;
+    uint32_t seed;
+  } cases[] = {{60, 1}, {260, 2}, {260, 3}, {450, 4}, {520, 5}};
+  for (const auto& c : cases) {
+    testing_support::TestWorld::TearDown();
+    testing_support::TestWorld::SetUp();
+    Rng rng(c.seed);
+    GridGraph g;
+    g.SetDimensions(60, 20, 1.0f);
+    g.center = {30, 10};
+    for (int i = 0; i < c.rocks; ++i) {
+      GameObject* go = GameObject::Create("rock");
+      go->layer = Layers::Blocking;
+      go->setPosition({static_cast<float>(rng.Range(0, 60)) + 0.5f, static_cast<float>(rng.Range(0, 20)) + 0.5f});
+      go->AddComponent<BoxCollider2D>(Vec2{0.5f, 0.5f});
+    }
+    g.Scan();
+    int compared = 0;
+    for (int q = 0; q < 80; ++q) {
+      Vec2i s{rng.Range(0, 60), rng.Range(0, 20)}, t{rng.Range(0, 60), rng.Range(0, 20)};
+      if (!g.IsWalkable(s.x, s.y) || !g.IsWalkable(t.x, t.y) || g.AreaOf(s.x, s.y) != g.AreaOf(t.x, t.y)) continue;
+      std::vector<Vec2> path;
+      Vec2 from = g.NodePosition(s.x, s.y);
+      ASSERT_EQ(g.FindPath(from, g.NodePosition(t.x, t.y), path), PathStatus::Complete);
+      EXPECT_NEAR(Length(from, path), Dijkstra(g, s, t), 1e-3f) << c.rocks << " rocks, query " << q;
+      ExpectClear(from, path, &g);
+      ++compared;
+    }
+    EXPECT_GE(compared, 5) << c.rocks;
   }
-  g.Scan();
-  int compared = 0;
-  for (int q = 0; q < 60; ++q) {
-    Vec2i s{Random::Range(0, 60), Random::Range(0, 20)}, t{Random::Range(0, 60), Random::Range(0, 20)};
-    if (!g.IsWalkable(s.x, s.y) || !g.IsWalkable(t.x, t.y) || g.AreaOf(s.x, s.y) != g.AreaOf(t.x, t.y)) continue;
-    std::vector<Vec2> path;
-    Vec2 from = g.NodePosition(s.x, s.y);
-    ASSERT_EQ(g.FindPath(from, g.NodePosition(t.x, t.y), path), PathStatus::Complete);
-    EXPECT_NEAR(Length(from, path), Dijkstra(g, s, t), 1e-3f) << "query " << q;
-    ++compared;
-  }
-  EXPECT_GT(compared, 20);
 }
 
 }  // namespace

@@ -211,6 +211,20 @@ TEST_F(PhysicsQueryTest, WideCollidersAndAreaQueries) {
   EXPECT_EQ(Physics2D::OverlapArea({-1, 0}, {7, 3}, area, LayerMask::GetMask({"Blocking"})), 0);
 }
 
+TEST_F(PhysicsQueryTest, FarApartCollidersAreAllFound) {
+  auto* home = Circle({0, 0}, 1);
+  auto* far = Circle({1e6f, 0}, 1);
+  auto* below = Circle({-3e5f, -4e5f}, 2);
+  std::vector<Collider2D*> near;
+  for (int i = 0; i < 10; ++i) near.push_back(Circle({static_cast<float>(i), 5}, 0.4f));
+  Physics2D::SyncTransforms();
+  EXPECT_EQ(Physics2D::OverlapPoint({0.5f, 0}), home);
+  EXPECT_EQ(Physics2D::OverlapPoint({1e6f + 0.5f, 0}), far);
+  EXPECT_EQ(Physics2D::OverlapCircle({-3e5f + 2.5f, -4e5f}, 1.0f), below);
+  EXPECT_EQ(Circ({4.5f, 5}, 0.2f), (std::vector<Collider2D*>{near[4], near[5]}));
+  EXPECT_EQ(Physics2D::OverlapPoint({5e5f, 0}), nullptr);
+}
+
 TEST_F(PhysicsQueryTest, ManyCollidersMatchABruteForceCheck) {
   std::vector<CircleCollider2D*> all;
   for (int i = 0; i < 400; ++i) {
