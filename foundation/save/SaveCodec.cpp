@@ -158,7 +158,7 @@ class DecodeError : public std::runtime_error {
 };
 
 // Memory a payload may make us allocate; a late-game save needs well under a megabyte.
-constexpr size_t kMaxDecodedBytes = size_t(256) << 20;
+constexpr size_t kMaxDecodedBytes = size_t(64) << 20;
 constexpr int kMaxDepth = 64;
 
 float HalfToFloat(uint16_t h) {
