@@ -10,10 +10,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/core/Random.h"
+#include "foundation/core/Oracle.h"
+#include "foundation/core/StaticReferences.h"
 
 namespace Harrowick::Utilities {
 
 using engine::NumberFormat;
+using SaveData::StaticReferences;
 
 const std::array<std::string_view, 104> CalcUtils::Prefix = {
     "",       " K",     " M",     " B",      " T",      " Qa",     " Qi",     " Sx",     " Sp",     " Oc",
@@ -81,10 +84,18 @@ double PowerOfTen(int k) { return k == 0 ? 1.0 : (k == 1 ? 10.0 : 100.0); }
 void CalcUtils::SetSettingsSource(SettingsSource source) { settings() = std::move(source); }
 void CalcUtils::ClearSettingsSource() { settings() = SettingsSource{}; }
 
-int CalcUtils::CurrentNotation() { return settings().notation ? settings().notation() : NotationStandard; }
-float CalcUtils::CurrentTimeScale() { return settings().timeScale ? settings().timeScale() : 1.0f; }
+// Without an installed source the live save is read; before a save is loaded the defaults apply.
+int CalcUtils::CurrentNotation() {
+  if (settings().notation) return settings().notation();
+  return Oracle::oracle ? static_cast<int>(StaticReferences::Notation()) : NotationStandard;
+}
+float CalcUtils::CurrentTimeScale() {
+  if (settings().timeScale) return settings().timeScale();
+  return Oracle::oracle ? StaticReferences::TimeScale() : 1.0f;
+}
 bool CalcUtils::CurrentUseScaledTimeForValues() {
-  return settings().useScaledTimeForValues ? settings().useScaledTimeForValues() : false;
+  if (settings().useScaledTimeForValues) return settings().useScaledTimeForValues();
+  return Oracle::oracle ? StaticReferences::UseScaledTimeForValues() : false;
 }
 
 std::string CalcUtils::FormatNumber(double x, bool hideDecimal, float fontWeight, bool useMspace, float mspaceSize) {

@@ -15,8 +15,9 @@ class CalcUtils {
   static constexpr int NotationScientific = 1;
   static constexpr int NotationEngineering = 2;
 
-  // Where the save's settings are read from; the save's accessors install it once. A missing
-  // function reads as standard notation, time scale 1 and UseScaledTimeForValues off.
+  // Overrides where the save's settings are read from (tests, tools). A missing function reads
+  // the live save through StaticReferences, or, before a save is loaded, standard notation,
+  // time scale 1 and UseScaledTimeForValues off.
   struct SettingsSource {
     std::function<int()> notation;
     std::function<float()> timeScale;
