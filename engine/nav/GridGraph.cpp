@@ -41,6 +41,18 @@ void GridGraph::SetDimensions(int width, int depth, float nodeSize) {
   ++version_;
 }
 
+void GridGraph::setNodeSize(float nodeSize) {
+  if (!(nodeSize > 0) || !std::isfinite(nodeSize)) {
+    Log::Warning("Grid graph node size {} is not a positive number; keeping {}.", nodeSize, nodeSize_);
+    return;
+  }
+  nodeSize_ = nodeSize;
+  walkable_.clear();
+  area_.clear();
+  walkableCount_ = 0;
+  ++version_;
+}
+
 Vec2 GridGraph::NodePosition(int x, int y) const {
   return {center.x + (static_cast<float>(x) + 0.5f - static_cast<float>(width_) * 0.5f) * nodeSize_,
           center.y + (static_cast<float>(y) + 0.5f - static_cast<float>(depth_) * 0.5f) * nodeSize_};
@@ -116,10 +128,11 @@ void GridGraph::BuildAreas() {
   }
 }
 
-bool GridGraph::NearestWalkable(Vec2 world, Vec2i& out) const {
+bool GridGraph::NearestNode(Vec2 world, int area, Vec2i& out) const {
   if (!scanned() || walkableCount_ == 0) return false;
+  auto fits = [&](int x, int y) { return area < 0 ? IsWalkable(x, y) : AreaOf(x, y) == area; };
   Vec2i c = ClampedNodeAt(world);
-  if (IsWalkable(c.x, c.y)) {
+  if (fits(c.x, c.y)) {
     out = c;
     return true;
   }
@@ -130,14 +143,13 @@ bool GridGraph::NearestWalkable(Vec2 world, Vec2i& out) const {
     // Every node of ring k lies at least (k - 0.5) nodes from the point.
     float floor = (static_cast<float>(k) - 0.5f) * nodeSize_;
     if (found && floor * floor > best) break;
-    for (int y = c.y - k; y <= c.y + k; ++y) {
-      if (y < 0 || y >= depth_) continue;
+    for (int y = std::max(0, c.y - k); y <= std::min(depth_ - 1, c.y + k); ++y) {
       bool edgeRow = y == c.y - k || y == c.y + k;
       int step = edgeRow ? 1 : 2 * k;
       for (int x = c.x - k; x <= c.x + k; x += step) {
-        if (!IsWalkable(x, y)) continue;
+        if (!fits(x, y)) continue;
         float d = (NodePosition(x, y) - world).SqrMagnitude();
-        if (d < best) {
+        if (d < best || (d == best && Index(x, y) < Index(out.x, out.y))) {
           best = d;
           out = {x, y};
           found = true;
@@ -148,22 +160,6 @@ bool GridGraph::NearestWalkable(Vec2 world, Vec2i& out) const {
   return found;
 }
 
-int GridGraph::NearestInArea(Vec2 world, int area) const {
-  int best = -1;
-  float bestD = std::numeric_limits<float>::infinity();
-  for (int y = 0; y < depth_; ++y)
-    for (int x = 0; x < width_; ++x) {
-      int i = Index(x, y);
-      if (area_[i] != area) continue;
-      float d = (NodePosition(x, y) - world).SqrMagnitude();
-      if (d < bestD) {
-        bestD = d;
-        best = i;
-      }
-    }
-  return best;
-}
-
 PathStatus GridGraph::FindPath(Vec2 from, Vec2 to, std::vector<Vec2>& waypoints) const {
   waypoints.clear();
   Vec2i s;
@@ -172,8 +168,10 @@ PathStatus GridGraph::FindPath(Vec2 from, Vec2 to, std::vector<Vec2>& waypoints)
   const int area = area_[start];
   Vec2i gc = ClampedNodeAt(to);
   const bool complete = ContainsPoint(to) && AreaOf(gc.x, gc.y) == area;
-  const int goal = complete ? Index(gc.x, gc.y) : NearestInArea(to, area);
-  if (goal < 0 || !search_.Search(*this, start, goal, nodePath_)) return PathStatus::Failed;
+  Vec2i g = gc;
+  if (!complete && !NearestNode(to, area, g)) return PathStatus::Failed;
+  const int goal = Index(g.x, g.y);
+  if (!search_.Search(*this, start, goal, nodePath_)) return PathStatus::Failed;
 
   Vec2 end = to;
   if (!complete) {

@@ -31,6 +31,8 @@ class GridGraph {
   // Sizes the grid (each dimension clamped to 1..kMaxDimension; a node size that is not a
   // positive number keeps the old one). The nodes are gone until the next scan.
   void SetDimensions(int width, int depth, float nodeSize);
+  // Sets the node size alone (kept by later SetDimensions calls that pass nodeSize()).
+  void setNodeSize(float nodeSize);
 
   // Rebuilds every node from the colliders as they stand now (pending transform changes are
   // applied first).
@@ -49,7 +51,7 @@ class GridGraph {
   Vec2i ClampedNodeAt(Vec2 world) const;
   bool ContainsPoint(Vec2 world) const;
   // The walkable node nearest to the point (by distance from node centres); false when none.
-  bool NearestWalkable(Vec2 world, Vec2i& out) const;
+  bool NearestWalkable(Vec2 world, Vec2i& out) const { return NearestNode(world, -1, out); }
   int walkableCount() const { return walkableCount_; }
 
   // Plans a path from `from` to `to` into `waypoints` (world points to walk through in order,
@@ -61,7 +63,8 @@ class GridGraph {
   friend class GridAStar;
   int Index(int x, int y) const { return y * width_ + x; }
   void BuildAreas();
-  int NearestInArea(Vec2 world, int area) const;
+  // Nearest walkable node, within one region when `area` >= 0.
+  bool NearestNode(Vec2 world, int area, Vec2i& out) const;
 
   int width_ = 0, depth_ = 0;
   float nodeSize_ = 1.0f;

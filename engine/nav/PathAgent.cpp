@@ -14,6 +14,9 @@ namespace {
 constexpr float kRetargetDistance = 0.01f;
 // Slowing down never drops below this share of the top speed, so the end is always reached.
 constexpr float kMinSlowdown = 0.1f;
+// An object moved this far by other code since the agent's last step gets a new path from where
+// it now stands, instead of walking back to its old waypoints.
+constexpr float kDisplacedDistance = 1.0f;
 
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 }  // namespace
@@ -93,6 +96,7 @@ void PathAgent::Search() {
   searched_ = true;
   lastSearchTime_ = Time::time();
   pathDestination_ = destination_;
+  lastPosition_ = position();
   GridGraph* graph = Pathfinder::ActiveGraph();
   if (graph && graph->scanned()) {
     status_ = graph->FindPath(position(), destination_, waypoints_);
@@ -114,6 +118,11 @@ void PathAgent::SearchIfDue() {
   if (!hasDestination_ || Paused()) return;
   GridGraph* graph = Pathfinder::ActiveGraph();
   uint64_t stamp = graph ? graph->stamp() : 0;
+  bool displaced = hasPath_ && Vec2::Distance(position(), lastPosition_) > kDisplacedDistance;
+  if (displaced) {
+    Search();
+    return;
+  }
   bool changed = searchPending_ || !searched_ || Outdated() || stamp != searchedStamp_;
   if (!changed) return;
   bool intervalOver = Time::time() - lastSearchTime_ >= repathInterval;
@@ -150,6 +159,7 @@ void PathAgent::Step(float dt) {
     ++next_;
   }
   gameObject()->setPosition(at);
+  lastPosition_ = at;
   velocity_ = (at - pos) / dt;
   // Arrived in this step: nothing more is wanted, so the walk animation stops with the flags.
   if (RemainingFrom(at) <= endReachedDistance) desiredVelocity_ = {};
@@ -157,6 +167,7 @@ void PathAgent::Step(float dt) {
 
 void PathAgent::Teleport(Vec2 position, bool clearPath) {
   if (gameObject() && Finite(position)) gameObject()->setPosition(position);
+  lastPosition_ = this->position();
   desiredVelocity_ = {};
   velocity_ = {};
   if (!clearPath) return;

@@ -83,6 +83,7 @@ class PathAgent : public Component {
   uint64_t searchedStamp_ = 0;
   float lastSearchTime_ = -1e30f;
   Vec2 desiredVelocity_{}, velocity_{};
+  Vec2 lastPosition_{};  // where the agent itself last put or found its object
   Ref<PathDestinationSetter> setter_;
   bool setterLooked_ = false;
 };

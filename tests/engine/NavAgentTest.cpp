@@ -137,6 +137,20 @@ TEST_F(NavAgentTest, TeleportDropsThePathAndPlansFromTheNewSpot) {
   EXPECT_EQ(agent_->waypoints(), before);
 }
 
+TEST_F(NavAgentTest, MovedByOtherCodeThePathStartsAfresh) {
+  Wall(8, 0, 8);  // the path climbs to the gap at the top first
+  pf_->Scan();
+  agent_->setDestination({15.5f, 1.5f});
+  Frames(10);
+  walker_->setPosition({14.5f, 3.5f});  // a warp past the wall that bypasses the agent
+  Frames(1);
+  // Heading on from the new spot, not back to the gap.
+  EXPECT_GT(walker_->position().x, 14.5f);
+  EXPECT_LT(walker_->position().y, 3.5f);
+  ASSERT_GT(WalkUntilEnd(60), 0);
+  EXPECT_TRUE(agent_->reachedDestination());
+}
+
 TEST_F(NavAgentTest, DestinationSetterFollowsItsTarget) {
   pf_->Scan();
   auto* setter = walker_->AddComponent<PathDestinationSetter>();
