@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -15,6 +16,7 @@ class SpriteRenderer;
 class RenderSystem {
  public:
   using OverlayPass = std::function<void(Renderer2D&)>;
+  using WorldPass = std::function<void(Camera&, Renderer2D&)>;
 
   // Hooks RenderFrame to the current runtime's onRender; safe to call again, and needed
   // again after Runtime::Reset.
@@ -29,6 +31,12 @@ class RenderSystem {
   // Returns an id for RemoveOverlay.
   static int AddOverlay(OverlayPass pass, int order = 0, const Component* owner = nullptr);
   static void RemoveOverlay(int id);
+  // Drawing inside every camera's pass (tilemaps): sorted with the sprite renderers by
+  // sorting layer and order, before the sprites of the same layer and order.
+  // Same id space and owner rule as overlays.
+  static int AddWorldPass(WorldPass pass, const std::string& sortingLayer, int order = 0,
+                          const Component* owner = nullptr);
+  static void RemoveWorldPass(int id) { RemoveOverlay(id); }
   // The renderers a camera draws, back to front (nullptr: every active renderer).
   static std::vector<SpriteRenderer*> SortedRenderers(const Camera* camera);
 };

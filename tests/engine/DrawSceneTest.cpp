@@ -243,8 +243,9 @@ TEST_F(DrawScene, SceneWithTextAndIconToPng) {
   ts.alignV = TextAlignV::Middle;
   Rect box{40, 20, 160, 60};
   TextLayout layout = TextLayout::Build("Hello <sprite=0>", ts, {box.w, box.h});
-  RenderSystem::AddOverlay([&](Renderer2D& r) { r.DrawText(layout, box); });
+  int pass = RenderSystem::AddOverlay([&](Renderer2D& r) { r.DrawText(layout, box); });
   RenderSystem::RenderFrame();
+  RenderSystem::RemoveOverlay(pass);
   fs::path png = fs::temp_directory_path() / "dm_draw_scene.png";
   ASSERT_TRUE(Renderer2D::Instance().SavePng(png.string()));
   EXPECT_GT(fs::file_size(png), 100u);
@@ -264,4 +265,30 @@ TEST_F(DrawScene, SceneWithTextAndIconToPng) {
       if (p.r > 0.9f && p.g > 0.9f && p.b > 0.9f) ++whiteInk;
     }
   EXPECT_GT(whiteInk, 60);
+}
+
+TEST_F(DrawScene, WorldPassesSortWithTheSpritesByLayer) {
+  ASSERT_TRUE(Renderer2D::Instance().CreateOffscreen(200, 100));
+  Camera* cam = MakeCamera();
+  MakeSprite("s:red", {0, 0});
+  std::vector<std::string> calls;
+  auto fill = [&](const char* name, Color c, Vec2 at) {
+    return [&calls, name, c, at](Camera& camera, Renderer2D& r) {
+      calls.push_back(name);
+      Vec2 p = camera.WorldToScreenPoint(at);
+      r.FillRect({p.x - 10, p.y - 10, 20, 20}, c);
+    };
+  };
+  int a = RenderSystem::AddWorldPass(fill("ground", kBlue, {0, 0}), "Background");
+  int b = RenderSystem::AddWorldPass(fill("fog", kGreen, {1.0f, 1.0f}), "Foreground");
+  int c = RenderSystem::AddWorldPass(fill("same", kBlue, {-0.5f, -0.5f}), "Default", 0);
+  RenderSystem::RenderFrame();
+  EXPECT_EQ(calls, (std::vector<std::string>{"ground", "same", "fog"}));
+  EXPECT_TRUE(Near(At(cam, {-0.3f, -0.3f}), kRed));   // the sprite covers the pass of its own layer and order
+  EXPECT_TRUE(Near(At(cam, {0.3f, 0.3f}), kGreen));   // the foreground pass covers the sprite
+  EXPECT_TRUE(Near(At(cam, {0.8f, -0.8f}), kBlue));   // the ground shows around it
+  for (int id : {a, b, c}) RenderSystem::RemoveWorldPass(id);
+  calls.clear();
+  RenderSystem::RenderFrame();
+  EXPECT_TRUE(calls.empty());
 }
