@@ -222,6 +222,9 @@ class Sheet:
                 self.errors.append("%s: derive of %r does not resolve" % (name, spec.get("of")))
                 return None
             grid = derive_locked(src["grid"], self.colors)
+            # like the engine: the sheet's K and g, or the default dark greys when absent
+            self.colors.setdefault(LOCK_FILL, self.colors.get("K") or (0x3a, 0x38, 0x46, 255))
+            self.colors.setdefault(LOCK_RIM, self.colors.get("g") or (0x5b, 0x5a, 0x6a, 255))
             if pivot is None:
                 pivot = list(src["pivot"])
             if border is None:
@@ -254,6 +257,9 @@ class Sheet:
         return s
 
 
+LOCK_FILL, LOCK_RIM = "\x01", "\x02"   # internal keys, never valid in rows
+
+
 def derive_locked(grid, colors):
     h, w = len(grid), len(grid[0])
 
@@ -267,9 +273,9 @@ def derive_locked(grid, colors):
             if not opaque(x, y):
                 row.append(".")
             elif all(opaque(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
-                row.append("K")
+                row.append(LOCK_FILL)
             else:
-                row.append("g")
+                row.append(LOCK_RIM)
         out.append(row)
     return out
 
