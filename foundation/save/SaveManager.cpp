@@ -72,16 +72,18 @@ void SaveManager::TrySafeDelete(const fs::path& path) {
   }
 }
 
-void SaveManager::TryWriteAllText(const fs::path& path, const std::string& text) {
+bool SaveManager::TryWriteAllText(const fs::path& path, const std::string& text) {
   // Written beside and moved over, so a crash never leaves half a file.
   fs::path tmp = path;
   tmp += ".tmp";
   try {
     ops_->Write(tmp, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     ops_->Rename(tmp, path);
+    return true;
   } catch (const std::exception& e) {
     engine::Log::Warning("Could not write '{}': {}", path.string(), e.what());
     TrySafeDelete(tmp);
+    return false;
   }
 }
 
@@ -134,6 +136,7 @@ bool SaveManager::SaveAsync(const GameData& data) {
         fn();
       } catch (const std::exception& e) {
         engine::Log::Warning("While saving slot '{}', {} failed: {}", slot, what, e.what());
+        FeedbackForm::SubmitException("Save.Rotate", std::current_exception(), "slot: " + slot);
       }
     };
     step("dropping the oldest snapshot", [&] {
@@ -157,7 +160,9 @@ bool SaveManager::SaveAsync(const GameData& data) {
     m.sizeBytes = header.PayloadSize;
     m.createdVersion = data.GameVersionCreated.value_or("");
     m.lastVersion = data.LastGameVersion.value_or("");
-    TryWriteAllText(meta, m.ToJson());
+    if (!TryWriteAllText(meta, m.ToJson()))
+      FeedbackForm::Submit("Save.Rotate", "slot: " + slot + "\nThe slot's meta.json could not be written.\n" +
+                                              AppInfo::EnvironmentLines());
   }
   return true;
 }

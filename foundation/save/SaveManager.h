@@ -47,7 +47,9 @@ class SaveManager {
 
   // Writes a snapshot of `data` into the current slot. True when the new snapshot is in place,
   // false when it could not be verified (nothing old was touched). Throws when writing or the
-  // final move fails; the previous snapshots then still load.
+  // final move fails; the previous snapshots then still load. Older snapshots that cannot be
+  // moved or a "meta.json" that cannot be written do not stop the write; they are logged and
+  // reported as "Save.Rotate".
   bool SaveAsync(const GameData& data);
   // Reads the current slot and runs the save migrations on what it read.
   LoadResult LoadAsync();
@@ -58,7 +60,8 @@ class SaveManager {
   static std::filesystem::path SlotFolder(const std::string& slotName);
 
   void TrySafeDelete(const std::filesystem::path& path);
-  void TryWriteAllText(const std::filesystem::path& path, const std::string& text);
+  // Writes beside the file and moves it over; false (logged) when that failed.
+  bool TryWriteAllText(const std::filesystem::path& path, const std::string& text);
 
   // The file operations in use (the disk unless a test swapped them).
   SaveFileOps& fileOps() { return *ops_; }
