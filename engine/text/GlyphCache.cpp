@@ -30,7 +30,8 @@ GlyphCache::GlyphCache(TTF_Font* font, int pixelSize, bool syntheticBold, bool s
     descent_ = std::round(size_ * 0.24f);
     lineSkip_ = ascent_ + descent_;
   }
-  atlas_ = std::make_shared<Texture>(kAtlasWidth, 64);
+  // Wide enough for the largest glyph of this size.
+  atlas_ = std::make_shared<Texture>(std::max(kAtlasWidth, size_ * 2 + 2), 64);
 }
 
 GlyphCache::~GlyphCache() {
