@@ -14,6 +14,8 @@ struct State {
   std::map<std::string, const SpriteSheet*, std::less<>> sheets;  // content lookups, nullptr = missing
   std::map<std::string, const Sprite*, std::less<>> ids;
   std::set<std::string, std::less<>> reported;
+  // Replaced or cleared sheets stay alive: renderers may still hold their sprites.
+  std::vector<std::shared_ptr<SpriteSheet>> retired;
   uint64_t generation = 0;
 };
 State& state() {
@@ -88,11 +90,14 @@ void Sprites::Add(std::shared_ptr<SpriteSheet> sheet) {
   if (!sheet) return;
   auto& s = state();
   s.ids.clear();
-  s.added[sheet->sheetName()] = std::move(sheet);
+  auto& slot = s.added[sheet->sheetName()];
+  if (slot) s.retired.push_back(std::move(slot));
+  slot = std::move(sheet);
 }
 
 void Sprites::Clear() {
   auto& s = state();
+  for (auto& [n, sheet] : s.added) s.retired.push_back(std::move(sheet));
   s.added.clear();
   s.sheets.clear();
   s.ids.clear();

@@ -18,7 +18,8 @@ class Sprites {
   // "<sheet>:<sprite>", e.g. "hero:idle_0"; nullptr when it does not resolve.
   static const Sprite* Get(std::string_view id);
   static const SpriteSheet* GetSheet(std::string_view sheet);
-  // Registers a sheet made in code (looked up before content; replaces one of the same name).
+  // Registers a sheet made in code (looked up before content; replaces one of the same name;
+  // a replaced sheet is kept alive for sprites still in use).
   static void Add(std::shared_ptr<SpriteSheet> sheet);
   // Forgets added sheets and cached lookups.
   static void Clear();
