@@ -17,6 +17,8 @@
 #include "engine/platform/Window.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Prefs.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/draw/Sprites.h"
 #include "foundation/utilities/UITicker.h"
 #include "foundation/utilities/pooling/PoolManager.h"
 
@@ -109,6 +111,9 @@ int main(int argc, char** argv) {
   }
 
   auto& rt = engine::Runtime::Current();
+  // Content types first: a content scan meets every file, and unknown types are reported as broken.
+  engine::Sprites::RegisterContentTypes();
+  engine::AnimatorController::RegisterContentType();
   Harrowick::Utilities::Pooling::PoolManager::RegisterStartupHooks();
   Dunmarrow::UI::UITicker::RegisterStartupHooks();
   engine::StartupHooks::Run(engine::StartupPhase::SubsystemRegistration);
