@@ -1,0 +1,23 @@
+#include "world/WorldContent.h"
+
+#include "engine/content/ContentDatabase.h"
+#include "engine/draw/Sprites.h"
+#include "world/quests/QuestData.h"
+#include "world/resources/Resource.h"
+
+namespace Dunmarrow::World {
+
+void RegisterContentTypes() {
+  using engine::ContentDatabase;
+  engine::Sprites::RegisterContentTypes();
+
+  // Resources and drops.
+  ContentDatabase::RegisterType<Upgrades::Resource>("Resource");
+  ContentDatabase::RegisterType<Quests::QuestData>("QuestData");
+
+  // Tasks.
+
+  // The hero.
+}
+
+}  // namespace Dunmarrow::World
