@@ -1,0 +1,26 @@
+#pragma once
+#include "world/resources/HeroStatMapping.h"
+#include "world/services/ServiceSlot.h"
+
+namespace Dunmarrow::Services {
+
+class IStatDefinition;
+
+// What the hero's stats need of the forge's crafting service: the stat definition of a hero
+// stat. Without a service the gear critical-chance term is 0.
+class ICraftingService {
+ public:
+  virtual ~ICraftingService() = default;
+
+  static ICraftingService* Instance() { return slot_.Get(); }
+  static void SetInstance(ICraftingService* service) { slot_.Set(service); }
+  static void ClearInstance(ICraftingService* service) { slot_.Clear(service); }
+
+  // The first stat definition whose hero mapping is `mapping`, or null.
+  virtual const IStatDefinition* GetStatByMapping(Hero::HeroStatMapping mapping) const = 0;
+
+ private:
+  inline static ServiceSlot<ICraftingService> slot_;
+};
+
+}  // namespace Dunmarrow::Services

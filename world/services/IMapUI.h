@@ -1,0 +1,15 @@
+#pragma once
+
+namespace Dunmarrow::Services {
+
+// The run's distance display: the hero's distance against the reap distance.
+class IMapUI {
+ public:
+  virtual ~IMapUI() = default;
+  virtual void UpdateDistance(float distance) = 0;
+
+  // The first distance display in the scene, or null.
+  static IMapUI* FindInScene();
+};
+
+}  // namespace Dunmarrow::Services

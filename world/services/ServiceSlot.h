@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/Component.h"
+
+namespace Dunmarrow::Services {
+
+// Holds the scene's single instance of a service interface. A service that is also a scene
+// component reads as absent once its component is destroyed, so callers never touch a
+// dangling manager; callers treat absence as neutral.
+template <typename T>
+class ServiceSlot {
+ public:
+  T* Get() const {
+    if (!ptr_) return nullptr;
+    if (tracked_ && life_.expired()) return nullptr;
+    return ptr_;
+  }
+  void Set(T* service) {
+    ptr_ = service;
+    life_.reset();
+    tracked_ = false;
+    if (auto* c = dynamic_cast<engine::Component*>(service)) {
+      life_ = c->life();
+      tracked_ = true;
+    }
+  }
+  // Clears only when `service` is the held one (a newer instance stays).
+  void Clear(T* service) {
+    if (ptr_ == service) Set(nullptr);
+  }
+
+ private:
+  T* ptr_ = nullptr;
+  std::weak_ptr<int> life_;
+  bool tracked_ = false;
+};
+
+}  // namespace Dunmarrow::Services
