@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Http.h"
-#include "engine/storage/Clock.h"
+#include "engine/core/Time.h"
 #include "engine/storage/Prefs.h"
 #include "foundation/core/AggregateError.h"
 #include "foundation/core/AppInfo.h"
@@ -82,11 +82,10 @@ void FeedbackForm::Submit(const std::string& type, const std::string& message) {
 }
 
 void FeedbackForm::Send(const std::string& type, const std::string& message) {
-  auto now = engine::Clock::UtcNow();
+  const double now = engine::Time::unscaledTimeAsDouble();
   std::string key = type + '\n' + message;
   auto it = lastSent_.find(key);
-  if (it != lastSent_.end() && now - it->second < std::chrono::seconds(kRepeatWindowSeconds) &&
-      now >= it->second) {
+  if (it != lastSent_.end() && now - it->second < kRepeatWindowSeconds) {
     engine::Log::Info("Report '{}' was already sent less than a minute ago; not sent again.", type);
     return;
   }

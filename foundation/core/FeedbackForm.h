@@ -1,5 +1,4 @@
 #pragma once
-#include <chrono>
 #include <exception>
 #include <map>
 #include <optional>
@@ -50,7 +49,8 @@ class FeedbackForm : public engine::Component {
 
  private:
   void Send(const std::string& type, const std::string& message);
-  std::map<std::string, std::chrono::system_clock::time_point> lastSent_;
+  // Real seconds of the engine clock at which each category and text last went out.
+  std::map<std::string, double> lastSent_;
 };
 
 }  // namespace Harrowick::Utilities

@@ -157,16 +157,15 @@ TEST_F(FeedbackFormTest, WithoutAnAddressReportsAreOnlyLogged) {
 }
 
 TEST_F(FeedbackFormTest, TheSameReportGoesOutAtMostOnceAMinute) {
-  engine::Clock::SetFixed(save_test::PinnedNow());
   FeedbackForm::Submit("Save.Autosave", "disk full");
   FeedbackForm::Submit("Save.Autosave", "disk full");
   FeedbackForm::Submit("Save.Autosave", "another failure");
   FeedbackForm::Submit("Save.Load", "disk full");
   EXPECT_EQ(reports.size(), 3u);
-  engine::Clock::Advance(std::chrono::seconds(59));
+  Seconds(59);
   FeedbackForm::Submit("Save.Autosave", "disk full");
   EXPECT_EQ(reports.size(), 3u);
-  engine::Clock::Advance(std::chrono::seconds(2));
+  Seconds(2);
   FeedbackForm::Submit("Save.Autosave", "disk full");
   EXPECT_EQ(reports.size(), 4u);
 }
