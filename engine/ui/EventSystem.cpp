@@ -44,6 +44,9 @@ EventSystem* EventSystem::EnsureExists() {
 
 void EventSystem::OnEnable() {
   Current() = this;
+  // The mouse counts from its first move, so a simulated pointer is not pulled back to it.
+  lastInputMouse_ = Input::mousePosition();
+  inputSeen_ = true;
   for (int b = 0; b < 3; ++b) data_[b].button = static_cast<PointerButton>(b);
 }
 
@@ -82,8 +85,9 @@ void EventSystem::Update() {
   }
   Frame f;
   for (int b = 0; b < 3; ++b) {
-    f.down[b] = Input::GetMouseButtonDown(b) && !held_[b];
-    f.up[b] = (held_[b] || f.down[b]) && !Input::GetMouseButton(b);
+    f.down[b] = Input::GetMouseButtonDown(b) && !inputHeld_[b];
+    f.up[b] = (inputHeld_[b] || f.down[b]) && !Input::GetMouseButton(b);
+    inputHeld_[b] = (inputHeld_[b] || f.down[b]) && !f.up[b];
   }
   f.wheel = Input::mouseScrollDelta();
   Process(pos, f);

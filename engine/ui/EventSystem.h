@@ -63,7 +63,8 @@ class EventSystem : public Component {
   void DeselectIfSelectionChanged(GameObject* hit);
 
   std::array<PointerEventData, 3> data_{};
-  std::array<bool, 3> held_{};
+  std::array<bool, 3> held_{};       // pressed, by input or by simulation
+  std::array<bool, 3> inputHeld_{};  // pressed by engine::Input
   Vec2 pointer_{};
   Vec2 lastInputMouse_{};
   bool inputSeen_ = false;
