@@ -11,6 +11,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "foundation/utilities/ISecondaryAnimatorTarget.h"
+#include "hero/skills/MilestoneType.h"
+#include "world/services/ServiceSlot.h"
 
 namespace engine {
 class Animator;
@@ -27,7 +29,6 @@ class Health;
 }  // namespace Dunmarrow::Enemies
 namespace Dunmarrow::Skills {
 class Skill;
-struct MilestoneBonus;
 class SkillController;
 }  // namespace Dunmarrow::Skills
 namespace Dunmarrow::Tasks {
@@ -149,7 +150,7 @@ class HeroBase : public engine::Component, public Utilities::ISecondaryAnimatorT
   // Equipment changed: gear bonuses, stats marked, maximum hit points re-set keeping damage taken.
   void RecalculateGearBonuses();
   // A skill milestone was unlocked (main hero); only StatIncrease milestones matter.
-  void OnMilestoneUnlocked(const Skills::Skill* skill, const Skills::MilestoneBonus* milestone);
+  void OnMilestoneUnlocked(const Skills::Skill* skill, Skills::MilestoneType type);
 
   struct StatFields {
     float baseHealth = 0, healthBonus = 0, gearHealthBonus = 0;
@@ -181,6 +182,9 @@ class HeroBase : public engine::Component, public Utilities::ISecondaryAnimatorT
   // The actor's buff manager, else the scene's; null means neutral.
   Services::IBuffManager* Buffs() const;
 
+  // True for an actor whose own set-up provides its task list (some Wisps).
+  virtual bool ProvidesOwnTaskController() const { return false; }
+
   // Combat steps of a frame; true when the actor fought this frame (the frame's behaviour ends).
   bool RunCombatSteps();
   // Leaves combat once nothing is engaged: die reset, target cleared, Idle, a task chosen.
@@ -208,8 +212,7 @@ class HeroBase : public engine::Component, public Utilities::ISecondaryAnimatorT
 
   // Runtime state, in the order the actor keeps it.
   bool diceUnlocked_ = false;
-  Services::IBuffManager* buffController_ = nullptr;
-  std::weak_ptr<int> buffControllerLife_;
+  Services::ServiceSlot<Services::IBuffManager> buffController_;
   bool allowAttacks_ = true;
   float wispAvoidIfTTKBelowSeconds_ = 1.0f;
   bool assistWispWhileOnTask_ = true;
@@ -241,20 +244,16 @@ class HeroBase : public engine::Component, public Utilities::ISecondaryAnimatorT
   engine::Vec2 lastMoveDir_{0, -1};
   float moveSpeedBonus_ = 0;
   engine::Ref<engine::PathDestinationSetter> setter_;
-  Services::IMapUI* mapUI_ = nullptr;
-  std::weak_ptr<int> mapUILife_;
+  Services::ServiceSlot<Services::IMapUI> mapUI_;
   State state_ = State::Idle;
-  engine::Ref<engine::Component> taskCtrl_;  // a Tasks::TaskController
-  bool taskCtrlCleared_ = false;
+  engine::Ref<Tasks::TaskController> taskCtrl_;
   TaskRef currentTask_;
 
   engine::EventToken autoBuffToken_ = 0;
   engine::EventToken gearToken_ = 0;
   engine::EventToken milestoneToken_ = 0;
-  Services::IEquipmentController* gearSource_ = nullptr;
-  std::weak_ptr<int> gearSourceLife_;
-  Skills::SkillController* milestoneSource_ = nullptr;
-  std::weak_ptr<int> milestoneSourceLife_;
+  Services::ServiceSlot<Services::IEquipmentController> gearSource_;
+  engine::Ref<Skills::SkillController> milestoneSource_;
 };
 
 }  // namespace Dunmarrow::Hero
