@@ -19,7 +19,10 @@
 #include "engine/storage/Prefs.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/draw/Sprites.h"
+#include "foundation/text/TextStrings.h"
 #include "foundation/utilities/UITicker.h"
+#include "world/WorldContent.h"
+#include "world/resources/ResourceIconLookup.h"
 #include "foundation/utilities/pooling/PoolManager.h"
 
 namespace {
@@ -114,6 +117,8 @@ int main(int argc, char** argv) {
   // Content types first: a content scan meets every file, and unknown types are reported as broken.
   engine::Sprites::RegisterContentTypes();
   engine::AnimatorController::RegisterContentType();
+  Dunmarrow::World::RegisterContentTypes();
+  Harrowick::Utilities::TextStrings::SetResourceIconLookup(&Dunmarrow::Upgrades::ResourceIconLookup::GetIconTag);
   Harrowick::Utilities::Pooling::PoolManager::RegisterStartupHooks();
   Dunmarrow::UI::UITicker::RegisterStartupHooks();
   engine::StartupHooks::Run(engine::StartupPhase::SubsystemRegistration);
