@@ -4,6 +4,8 @@
 #include "engine/draw/Sprites.h"
 #include "world/quests/QuestData.h"
 #include "world/resources/Resource.h"
+#include "world/tasks/TaskData.h"
+#include "hero/skills/Skill.h"
 
 namespace Dunmarrow::World {
 
@@ -16,6 +18,8 @@ void RegisterContentTypes() {
   ContentDatabase::RegisterType<Quests::QuestData>("QuestData");
 
   // Tasks.
+  ContentDatabase::RegisterType<Tasks::TaskData>("TaskData");
+  ContentDatabase::RegisterType<Skills::Skill>("Skill");
 
   // The hero.
 }

@@ -111,6 +111,7 @@ class TaskController : public engine::Component {
   // One listed task with the object it belongs to (for a kill task: the enemy).
   struct Entry {
     ITask* task = nullptr;
+    uint64_t key = 0;  // start-time key, fixed when taken in
     engine::Ref<engine::Component> component;  // the task as a scene component, if it is one
     bool isComponent = false;
     BaseTask* base = nullptr;  // valid while the entry is not missing

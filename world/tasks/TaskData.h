@@ -6,6 +6,7 @@
 
 #include "engine/content/Asset.h"
 #include "engine/content/AssetRef.h"
+#include "world/resources/ResourceDrop.h"
 #include "world/tasks/IWeighted.h"
 
 namespace engine {
@@ -14,12 +15,6 @@ class Sprite;
 }  // namespace engine
 namespace Dunmarrow::Skills {
 class Skill;
-}
-namespace Dunmarrow::Quests {
-class QuestData;
-}
-namespace Dunmarrow::Upgrades {
-struct ResourceDrop;
 }
 
 namespace Dunmarrow::Tasks {

@@ -3,27 +3,32 @@
 #include "engine/core/Math.h"
 
 namespace engine {
-class SpriteRenderer;
-}
+class Camera;
+class Renderer2D;
+}  // namespace engine
 
 namespace Dunmarrow::Tasks {
 
-// A small bar over a task in the world: a background and a fill that shrinks toward its
-// left end as fillAmount falls from 1 to 0.
+// A small bar over a task in the world: a frame and a fill cut from the left by fillAmount,
+// so it empties toward its left end as the work proceeds.
 class TaskProgressBar : public engine::Component {
  public:
-  // Builds an inactive bar object under `parent` at `localOffset` (world units).
+  engine::Vec2 size{1.25f, 0.3125f};  // world units
+
+  // Builds a hidden bar object under `parent` at `localOffset` (world units).
   static TaskProgressBar* Create(engine::GameObject* parent, engine::Vec2 localOffset);
 
   float fillAmount() const { return fill_; }
   void setFillAmount(float v);  // clamped to 0..1
 
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
-  void Apply();
+  void Draw(engine::Camera& camera, engine::Renderer2D& renderer);
 
   float fill_ = 1;
-  engine::Ref<engine::SpriteRenderer> fillRenderer_;
-  float fullWidth_ = 1;
+  int passId_ = 0;
 };
 
 }  // namespace Dunmarrow::Tasks
