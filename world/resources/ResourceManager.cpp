@@ -52,21 +52,30 @@ Resource* ResourceManager::Find(const std::string& name) {
   return it == m.end() ? nullptr : it->second;
 }
 
+ResourceManager::~ResourceManager() { Unsubscribe(); }
+
 void ResourceManager::Awake() {
   Singleton::Awake();
   if (Instance() != this) return;
   LoadState();
-  saveToken_ = Harrowick::EventHandler::OnSaveData.Subscribe([this] { SaveState(); }, this);
-  loadToken_ = Harrowick::EventHandler::OnLoadData.Subscribe([this] { LoadState(); }, this);
-  resetToken_ = Harrowick::EventHandler::OnResetData.Subscribe([this] { ResetState(); }, this);
+  // The hub outlives every scene; a world freed without its destroy hooks must never be called.
+  std::weak_ptr<int> alive = life();
+  saveToken_ = Harrowick::EventHandler::OnSaveData.Subscribe([this, alive] { if (!alive.expired()) SaveState(); }, this);
+  loadToken_ = Harrowick::EventHandler::OnLoadData.Subscribe([this, alive] { if (!alive.expired()) LoadState(); }, this);
+  resetToken_ =
+      Harrowick::EventHandler::OnResetData.Subscribe([this, alive] { if (!alive.expired()) ResetState(); }, this);
 }
 
 void ResourceManager::OnDestroy() {
+  Unsubscribe();
+  Singleton::OnDestroy();
+}
+
+void ResourceManager::Unsubscribe() {
   Harrowick::EventHandler::OnSaveData.Unsubscribe(saveToken_);
   Harrowick::EventHandler::OnLoadData.Unsubscribe(loadToken_);
   Harrowick::EventHandler::OnResetData.Unsubscribe(resetToken_);
   saveToken_ = loadToken_ = resetToken_ = 0;
-  Singleton::OnDestroy();
 }
 
 void ResourceManager::AnnounceChange() {

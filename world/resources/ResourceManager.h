@@ -57,11 +57,13 @@ class ResourceManager : public Utilities::Singleton<ResourceManager> {
   static const std::map<std::string, Resource*>& Lookup();
   static Resource* Find(const std::string& name);
 
+  ~ResourceManager() override;
   void Awake() override;
   void OnDestroy() override;
 
  private:
   void AnnounceChange();
+  void Unsubscribe();
 
   std::unordered_map<const Resource*, double> amounts;
   std::unordered_set<const Resource*> unlocked;

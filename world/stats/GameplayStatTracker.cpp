@@ -33,14 +33,18 @@ void Widen(double& wide, float narrow) {
 
 float GameplayStatTracker::Now() { return engine::Time::time(); }
 
+GameplayStatTracker::~GameplayStatTracker() { Unsubscribe(); }
+
 void GameplayStatTracker::Awake() {
   instance_ = this;
   instanceLife_ = life();
   LoadState();
-  saveToken_ = Harrowick::EventHandler::OnSaveData.Subscribe([this] { SaveState(); }, this);
-  loadToken_ = Harrowick::EventHandler::OnLoadData.Subscribe([this] { LoadState(); }, this);
+  // The hub outlives every scene; a world freed without its destroy hooks must never be called.
+  std::weak_ptr<int> alive = life();
+  saveToken_ = Harrowick::EventHandler::OnSaveData.Subscribe([this, alive] { if (!alive.expired()) SaveState(); }, this);
+  loadToken_ = Harrowick::EventHandler::OnLoadData.Subscribe([this, alive] { if (!alive.expired()) LoadState(); }, this);
   // Quitting during a run keeps it in the history as abandoned.
-  quitToken_ = Harrowick::Oracle::BeforeQuitSave.Subscribe([this] { AbandonRun(); }, this);
+  quitToken_ = Harrowick::Oracle::BeforeQuitSave.Subscribe([this, alive] { if (!alive.expired()) AbandonRun(); }, this);
 }
 
 void GameplayStatTracker::Start() {
@@ -56,6 +60,10 @@ void GameplayStatTracker::OnDestroy() {
     instance_ = nullptr;
     instanceLife_.reset();
   }
+  Unsubscribe();
+}
+
+void GameplayStatTracker::Unsubscribe() {
   Harrowick::EventHandler::OnSaveData.Unsubscribe(saveToken_);
   Harrowick::EventHandler::OnLoadData.Unsubscribe(loadToken_);
   Harrowick::Oracle::BeforeQuitSave.Unsubscribe(quitToken_);

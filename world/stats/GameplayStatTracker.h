@@ -120,11 +120,13 @@ class GameplayStatTracker : public engine::Component {
   float SessionSteps = 0;
   float SessionDuration = 0;
 
+  ~GameplayStatTracker() override;
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
 
  private:
+  void Unsubscribe();
   void AddDistance(float d);
   void CloseRun(bool died, bool reaped, bool abandoned);
   void AddRunRecord(const GameData::RunRecord& record);
