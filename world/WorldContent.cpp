@@ -1,11 +1,14 @@
 #include "world/WorldContent.h"
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/draw/Sprites.h"
 #include "world/quests/QuestData.h"
 #include "world/resources/Resource.h"
 #include "world/tasks/TaskData.h"
 #include "hero/skills/Skill.h"
+#include "hero/HeroStats.h"
+#include "world/services/StatUpgrade.h"
 
 namespace Dunmarrow::World {
 
@@ -22,6 +25,9 @@ void RegisterContentTypes() {
   ContentDatabase::RegisterType<Skills::Skill>("Skill");
 
   // The hero.
+  engine::AnimatorController::RegisterContentType();
+  ContentDatabase::RegisterType<Hero::HeroStats>("HeroStats");
+  ContentDatabase::RegisterType<Upgrades::StatUpgrade>("StatUpgrade");
 }
 
 }  // namespace Dunmarrow::World
