@@ -89,6 +89,9 @@ void FeedbackForm::Send(const std::string& type, const std::string& message) {
     engine::Log::Info("Report '{}' was already sent less than a minute ago; not sent again.", type);
     return;
   }
+  // Only recent reports matter; a long run of distinct failures must not grow this for ever.
+  if (lastSent_.size() >= 256) std::erase_if(lastSent_, [&](auto& e) { return now - e.second >= kRepeatWindowSeconds; });
+  if (lastSent_.size() >= 256) lastSent_.clear();
   lastSent_[key] = now;
   Submitted.Raise(type, message);
   auto& rt = engine::Runtime::Current();

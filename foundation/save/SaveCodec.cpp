@@ -40,7 +40,7 @@ template <class T>
 concept Record = requires(T& t, AnyVisitor& v) { t.Visit(v); };
 
 template <class T>
-constexpr bool kAlwaysFalse = false;
+[[maybe_unused]] constexpr bool kAlwaysFalse = false;
 
 struct FieldCounter {
   uint64_t n = 0;

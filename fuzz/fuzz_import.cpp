@@ -1,0 +1,72 @@
+// Fuzzes the import string. A rejected import must leave the live save and the slot's files
+// exactly as they were; anything else aborts.
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+
+#include "foundation/core/Oracle.h"
+#include "foundation/save/SaveImportExport.h"
+#include "fuzz/FuzzWorld.h"
+
+namespace {
+
+using Harrowick::Oracle;
+using Harrowick::SaveData::GameData;
+using Harrowick::SaveData::SaveImportExport;
+
+struct World {
+  std::filesystem::path dataDir;
+  std::filesystem::path slotDir;
+  Oracle* oracle = nullptr;
+  GameData baseline;
+  std::map<std::string, std::string> files;
+};
+
+World& Get() {
+  static World w = [] {
+    World w;
+    w.dataDir = fuzz_world::Setup();
+    auto& rt = engine::Runtime::Current();
+    auto* go = rt.CreateObject("Oracle");
+    w.oracle = go->AddComponent<Oracle>();
+    rt.Tick(1.0 / 60.0);  // loads the slot: a new game
+    w.oracle->saveData.PlayTime = 1234.5;
+    (*w.oracle->saveData.EnemyKills)["Slime"] = 42;
+    w.oracle->SaveToFile();
+    w.baseline = w.oracle->saveData;
+    w.slotDir = w.dataDir / "Saves" / "Save1";
+    w.files = fuzz_world::Files(w.slotDir);
+    return w;
+  }();
+  return w;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  auto& w = Get();
+  // scripts/fuzz.sh asks for a valid export as a starting point.
+  if (const char* seed = std::getenv("DM_FUZZ_WRITE_SEED")) {
+    auto text = SaveImportExport::ExportCurrentSlot(false);
+    std::ofstream(seed) << text.value_or("");
+    std::exit(0);
+  }
+  (void)w;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto& w = Get();
+  std::string input(reinterpret_cast<const char*>(data), size);
+  std::optional<std::string> error;
+  if (SaveImportExport::TryImportToCurrentSlot(input, error)) {
+    // A valid save: put the world back for the next input.
+    w.oracle->saveData = w.baseline;
+    fuzz_world::Restore(w.slotDir, w.files);
+    return 0;
+  }
+  if (!error || error->empty()) std::abort();
+  if (!(w.oracle->saveData == w.baseline)) std::abort();
+  if (fuzz_world::Files(w.slotDir) != w.files) std::abort();
+  return 0;
+}

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the save's libFuzzer targets with clang and runs each for a bounded time.
+#   scripts/fuzz.sh [seconds per target, default 30]
+# The targets work in their own temporary data folder; a crash leaves its input in the
+# working folder printed below.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-30}"
+build="${DM_FUZZ_BUILD:-build-fuzz}"
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
+  -DDM_BUILD_FUZZ=ON -DDM_BUILD_TESTS=OFF -DDM_BUILD_BENCH=OFF > /dev/null
+cmake --build "$build" -j "$(nproc)" --target fuzz_import fuzz_snapshot
+
+work=$(mktemp -d /tmp/dm_fuzz_run_XXXXXX)
+echo "Fuzzing in $work for ${seconds}s per target."
+status=0
+for t in import snapshot; do
+  corpus="$work/$t"
+  mkdir -p "$corpus"
+  if [ -d "fuzz/corpus/$t" ]; then cp fuzz/corpus/$t/* "$corpus/" 2>/dev/null || true; fi
+  DM_FUZZ_WRITE_SEED="$corpus/generated_seed" "$build/fuzz/fuzz_$t" > /dev/null 2>&1 || true
+  if ! (cd "$work" && "$OLDPWD/$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=65536 \
+        -rss_limit_mb=2048 -print_final_stats=1 "$corpus"); then
+    echo "fuzz_$t found a problem; see $work" >&2
+    status=1
+  fi
+done
+[ "$status" -eq 0 ] && rm -rf "$work"
+exit "$status"
