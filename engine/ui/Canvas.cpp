@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 
@@ -18,12 +19,14 @@ void Canvas::Awake() {
 void Canvas::OnEnable() {
   CanvasUpdateRegistry::AddCanvas(this);
   SyncToScreen();
+  // A canvas on screen takes clicks without further set-up.
+  if (isRootCanvas()) EventSystem::EnsureExists();
 }
 
 void Canvas::OnDisable() { CanvasUpdateRegistry::RemoveCanvas(this); }
 void Canvas::OnDestroy() { CanvasUpdateRegistry::RemoveCanvas(this); }
 
-RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Canvas::rectTransform() const { return RectTransform::Of(this); }
 
 bool Canvas::isRootCanvas() const {
   for (GameObject* g = gameObject() ? gameObject()->parent() : nullptr; g; g = g->parent())

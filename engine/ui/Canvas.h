@@ -10,6 +10,7 @@ class RectTransform;
 // The root of a UI tree, drawn over the world in screen space. A root canvas sizes its own
 // rectangle to the screen divided by the scale factor (from a CanvasScaler on the same object).
 // Canvases draw in ascending sorting order, ties in hierarchy order; later ones are on top.
+// The first root canvas also makes sure an EventSystem exists, so the UI takes clicks.
 class Canvas : public Component {
  public:
   int sortingOrder() const { return sortingOrder_; }

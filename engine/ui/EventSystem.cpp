@@ -36,10 +36,15 @@ EventSystem* EventSystem::current() { return Current().get(); }
 
 EventSystem* EventSystem::EnsureExists() {
   if (EventSystem* es = current()) return es;
+  // One made here may still wait for its activation batch to end.
+  static Ref<EventSystem> made;
+  if (EventSystem* es = made.get()) return es;
   Runtime& rt = Runtime::Current();
+  if (rt.isQuitting()) return nullptr;
   GameObject* go = rt.CreateObject("EventSystem");
   rt.DontDestroyOnLoad(go);
-  return go->AddComponent<EventSystem>();
+  made = go->AddComponent<EventSystem>();
+  return made.get();
 }
 
 void EventSystem::OnEnable() {

@@ -5,7 +5,7 @@
 
 namespace engine::ui {
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const { return RectTransform::Of(this); }
 
 Canvas* Graphic::canvas() const {
   RectTransform* r = rectTransform();

@@ -7,26 +7,34 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiComponentCache.h"
 
 namespace engine::ui {
 
 namespace {
 void Walk(GameObject* go, Vec2 p, bool blocks, Canvas* canvas, std::vector<RaycastResult>& out, int& order) {
   if (!go->activeSelf() || go->isDestroying()) return;
-  if (auto* cg = go->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
-    if (cg->ignoreParentGroups) blocks = cg->blocksRaycasts;
-    else blocks = blocks && cg->blocksRaycasts;
-  }
-  if (auto* mask = go->GetComponent<RectMask2D>(); mask && mask->enabled()) {
-    if (!mask->ClipRect().Contains(p)) return;
-  }
-  if (blocks) {
-    for (auto& c : go->components()) {
-      auto* g = dynamic_cast<Graphic*>(c.get());
-      if (!g || g->isDestroyed() || !g->enabled() || !g->raycastTarget) continue;
-      RectTransform* r = g->rectTransform();
-      if (!r || !r->ContainsScreenPoint(p) || !g->IsRaycastLocationValid(p)) continue;
-      out.push_back({go, g, canvas, order});
+  RectTransform* rect = RectTransform::Of(go);
+  if (rect) {
+    const UiComponentCache& ui = rect->uiComponents();
+    if (CanvasGroup* cg = ui.canvasGroup; cg && cg->enabled() && !cg->isDestroyed()) {
+      if (cg->ignoreParentGroups) blocks = cg->blocksRaycasts;
+      else blocks = blocks && cg->blocksRaycasts;
+    }
+    if (RectMask2D* mask = ui.mask; mask && mask->enabled() && !mask->isDestroyed()) {
+      if (!mask->ClipRect().Contains(p)) return;
+    }
+    if (blocks) {
+      bool inside = false, tested = false;
+      for (Graphic* g : ui.graphics) {
+        if (g->isDestroyed() || !g->enabled() || !g->raycastTarget) continue;
+        if (!tested) {
+          inside = rect->ContainsScreenPoint(p);
+          tested = true;
+        }
+        if (!inside || !g->IsRaycastLocationValid(p)) continue;
+        out.push_back({go, g, canvas, order});
+      }
     }
   }
   ++order;
@@ -35,6 +43,7 @@ void Walk(GameObject* go, Vec2 p, bool blocks, Canvas* canvas, std::vector<Rayca
 }  // namespace
 
 std::vector<RaycastResult> GraphicRaycaster::RaycastAll(Vec2 p) {
+  UiComponentCache::Pass pass;
   std::vector<RaycastResult> all;
   auto canvases = Canvas::ActiveRootCanvases();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {

@@ -7,13 +7,13 @@
 
 namespace engine::ui {
 
-RectTransform* LayoutGroup::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* LayoutGroup::rectTransform() const { return RectTransform::Of(this); }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
   rectChildren_.clear();
-  if (!gameObject()) return;
+  if (!gameObject() || !gameObject()->activeInHierarchy()) return;
   for (GameObject* child : gameObject()->children()) {
-    if (!child->activeInHierarchy() || child->isDestroying()) continue;
+    if (!child->activeSelf() || child->isDestroying()) continue;
     RectTransform* r = RectTransform::Of(child);
     if (!r || LayoutUtility::IgnoresLayout(r)) continue;
     rectChildren_.push_back(r);

@@ -6,6 +6,7 @@
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/ILayoutIgnorer.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiComponentCache.h"
 
 namespace engine::ui {
 
@@ -25,9 +26,11 @@ float Property(const RectTransform* rect, Prop p, int axis, float fallback) {
   if (!rect || !rect->gameObject()) return fallback;
   float value = fallback;
   int best = INT_MIN;
-  for (auto& c : rect->gameObject()->components()) {
-    auto* e = dynamic_cast<ILayoutElement*>(c.get());
-    if (!e || c->isDestroyed() || !c->isActiveAndEnabled()) continue;
+  const auto& elements = rect->uiComponents().elements;
+  // Layout passes only ask about active objects; others may ask about anything.
+  if (elements.empty() || (!UiComponentCache::inPass() && !rect->gameObject()->activeInHierarchy())) return fallback;
+  for (auto [c, e] : elements) {
+    if (c->isDestroyed() || !c->enabled()) continue;
     int prio = e->layoutPriority();
     if (prio < best) continue;
     float v = Read(e, p, axis);
@@ -55,10 +58,8 @@ float LayoutUtility::GetFlexibleSize(const RectTransform* rect, int axis) {
 
 bool LayoutUtility::IgnoresLayout(const RectTransform* rect) {
   if (!rect || !rect->gameObject()) return false;
-  for (auto& c : rect->gameObject()->components()) {
-    auto* ig = dynamic_cast<ILayoutIgnorer*>(c.get());
-    if (ig && !c->isDestroyed() && c->enabled() && ig->ignoreLayout()) return true;
-  }
+  for (auto [c, ig] : rect->uiComponents().ignorers)
+    if (!c->isDestroyed() && c->enabled() && ig->ignoreLayout()) return true;
   return false;
 }
 

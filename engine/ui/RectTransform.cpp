@@ -1,8 +1,10 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiComponentCache.h"
 
 namespace engine::ui {
 
@@ -16,11 +18,32 @@ RectTransform* RectTransform::Create(const std::string& name, GameObject* parent
   return go->AddComponent<RectTransform>();
 }
 
-RectTransform* RectTransform::Of(const GameObject* go) { return go ? go->GetComponent<RectTransform>() : nullptr; }
+RectTransform::RectTransform() = default;
+RectTransform::~RectTransform() = default;
+
+RectTransform* RectTransform::Of(const GameObject* go) {
+  if (!go) return nullptr;
+  // An exact type test: far cheaper than a cast search, and nothing derives from this class.
+  for (auto& c : go->components())
+    if (typeid(*c) == typeid(RectTransform) && !c->isDestroyed()) return static_cast<RectTransform*>(c.get());
+  return nullptr;
+}
+
+const UiComponentCache& RectTransform::uiComponents() const {
+  if (!cache_) cache_ = std::make_unique<UiComponentCache>();
+  if (gameObject()) cache_->Refresh(gameObject());
+  return *cache_;
+}
 
 RectTransform* RectTransform::parentRect() const {
   GameObject* go = gameObject();
-  return go && go->parent() ? Of(go->parent()) : nullptr;
+  GameObject* p = go ? go->parent() : nullptr;
+  if (!p) return nullptr;
+  if (p == parentGo_ && parentRt_ && !parentLife_.expired() && !parentRt_->isDestroyed()) return parentRt_;
+  parentGo_ = p;
+  parentRt_ = Of(p);
+  parentLife_ = parentRt_ ? std::weak_ptr<int>(parentRt_->life()) : std::weak_ptr<int>();
+  return parentRt_;
 }
 
 Canvas* RectTransform::rootCanvas() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -7,6 +8,7 @@
 namespace engine::ui {
 
 class Canvas;
+class UiComponentCache;
 
 enum class RectEdge { Left, Right, Top, Bottom };
 
@@ -14,8 +16,10 @@ enum class RectEdge { Left, Right, Top, Bottom };
 // pivot (0..1 of itself), the pivot's offset from the anchor point and the size beyond the
 // anchors. Units are canvas units, y up; the canvas scale factor turns them into pixels.
 // Sibling order (and so drawing order) is the object's order among its parent's children.
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
+  RectTransform();
+  ~RectTransform() override;
   // Creates an active object with a rect transform under `parent` (nullptr: a root).
   static RectTransform* Create(const std::string& name, GameObject* parent = nullptr);
   static RectTransform* Create(const std::string& name, RectTransform* parent) {
@@ -71,6 +75,8 @@ class RectTransform : public Component {
   // The top-most canvas above (or on) this object; nullptr when there is none.
   Canvas* rootCanvas() const;
   static RectTransform* Of(const GameObject* go);
+  // The UI components on this object (layout elements, controllers, graphics, group, mask).
+  const UiComponentCache& uiComponents() const;
   static RectTransform* Of(const Component* c) { return c ? Of(c->gameObject()) : nullptr; }
 
  private:
@@ -80,6 +86,10 @@ class RectTransform : public Component {
   Xf WorldXf() const;
   Vec2 PivotInParent(const RectTransform* parent) const;
 
+  mutable std::unique_ptr<UiComponentCache> cache_;
+  mutable const GameObject* parentGo_ = nullptr;
+  mutable RectTransform* parentRt_ = nullptr;
+  mutable std::weak_ptr<int> parentLife_;
   Vec2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
   Vec2 anchoredPosition_{}, sizeDelta_{100.0f, 100.0f};
 };

@@ -9,7 +9,7 @@
 
 namespace engine::ui {
 
-RectTransform* Selectable::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Selectable::rectTransform() const { return RectTransform::Of(this); }
 
 void Selectable::Awake() {
   if (!targetSet_) target_ = GetComponent<Graphic>();

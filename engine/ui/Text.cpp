@@ -19,6 +19,7 @@ bool SameSettings(const TextSettings& a, const TextSettings& b) {
 void Text::Changed() {
   layoutValid_ = false;
   fitValid_ = false;
+  prefWValid_ = prefHValid_ = false;
   SetLayoutDirty();
 }
 
@@ -110,12 +111,27 @@ float Text::EffectiveFontSize() const {
   return fitSize_;
 }
 
-float Text::preferredWidth() const { return TextLayout::PreferredWidth(text_, Settings(EffectiveFontSize())); }
+float Text::preferredWidth() const {
+  float size = EffectiveFontSize();
+  if (!prefWValid_ || prefWSize_ != size) {
+    prefW_ = TextLayout::PreferredWidth(text_, Settings(size));
+    prefWSize_ = size;
+    prefWValid_ = true;
+  }
+  return prefW_;
+}
 
 float Text::preferredHeight() const {
   RectTransform* r = rectTransform();
   float width = wrap_ && r ? r->size().x : 0.0f;
-  return TextLayout::PreferredHeight(text_, Settings(EffectiveFontSize()), width);
+  float size = EffectiveFontSize();
+  if (!prefHValid_ || prefHWidth_ != width || prefHSize_ != size) {
+    prefH_ = TextLayout::PreferredHeight(text_, Settings(size), width);
+    prefHWidth_ = width;
+    prefHSize_ = size;
+    prefHValid_ = true;
+  }
+  return prefH_;
 }
 
 bool Text::LayoutStale(const TextSettings& s, Vec2 box) const {

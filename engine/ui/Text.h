@@ -79,6 +79,9 @@ class Text : public Graphic, public ILayoutElement {
   std::string layoutText_;
   TextSettings layoutSettings_;
   Vec2 layoutBox_{};
+  // Measured sizes for the layout, kept until the text or its settings change.
+  mutable bool prefWValid_ = false, prefHValid_ = false;
+  mutable float prefW_ = 0, prefH_ = 0, prefHWidth_ = 0, prefWSize_ = 0, prefHSize_ = 0;
   // Auto-size cache.
   mutable bool fitValid_ = false;
   mutable float fitSize_ = 0;
