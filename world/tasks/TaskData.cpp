@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/draw/Sprites.h"
 #include "hero/skills/Skill.h"
+#include "world/tasks/TaskTemplates.h"
 
 namespace Dunmarrow::Tasks {
 
@@ -89,7 +90,11 @@ float TaskData::GetWeight(float worldX) const {
 
 const engine::Prefab* TaskData::TaskPrefab() const {
   if (taskPrefab.empty()) return nullptr;
-  return engine::Runtime::Current().GetPrefab(taskPrefab);
+  engine::Runtime& rt = engine::Runtime::Current();
+  if (const engine::Prefab* p = rt.GetPrefab(taskPrefab)) return p;
+  // Templates are registered per world; a new world registers them on first use.
+  TaskTemplates::RegisterAll();
+  return rt.GetPrefab(taskPrefab);
 }
 
 const engine::Sprite* TaskData::TaskIconSprite() const {
