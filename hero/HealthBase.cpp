@@ -5,6 +5,7 @@
 
 #include "engine/ui/Image.h"
 #include "foundation/text/CalcUtils.h"
+#include "hero/fx/FloatingText.h"
 #include "world/resources/StatIconLookup.h"
 
 namespace Dunmarrow {
@@ -89,8 +90,9 @@ std::string HealthBase::FloatingDamageText(float total, float bonusDamage) const
 }
 
 void HealthBase::ShowFloatingDamage(float total, float bonusDamage) {
-  // Drawn by the floating text service once it is in the scene.
-  (void)FloatingDamageText(total, bonusDamage);
+  const float size = GetFloatingTextSize() * (lastHitWasCritical_ ? 1.5f : 1.0f);
+  FloatingText::SpawnDamageText(FloatingDamageText(total, bonusDamage), gameObject()->position() + engine::Vec2{0, 1},
+                                GetFloatingTextColor(), size, nullptr, GetFloatingTextDuration());
 }
 
 }  // namespace Dunmarrow

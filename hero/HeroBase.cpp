@@ -17,6 +17,7 @@
 #include "hero/HeroHealth.h"
 #include "hero/HeroStatSystem.h"
 #include "hero/HeroStats.h"
+#include "hero/fx/DiceRoller.h"
 #include "hero/skills/SkillController.h"
 #include "world/quests/QuestUtils.h"
 #include "world/services/IBuffManager.h"
@@ -55,6 +56,7 @@ void HeroBase::Awake() {
   if (!mapUI_.Get()) mapUI_.Set(Services::IMapUI::FindInScene());
 
   diceUnlocked_ = Quests::QuestUtils::QuestCompleted(diceQuestID);
+  if (DiceRoller* die = diceRoller.get()) die->gameObject()->SetActive(diceUnlocked_);
 
   state_ = State::Idle;
   ApplyStatUpgrades();
@@ -108,8 +110,13 @@ void HeroBase::OnEnable() {
     if (auto* skills = Skills::SkillController::Instance()) milestoneSource_ = skills;
   }
 
+  // The notification is process-wide; a world torn down without hooks must not be called back.
+  std::weak_ptr<int> alive = life();
   autoBuffToken_ = Harrowick::SaveData::StaticReferences::AutoBuffChanged.Subscribe(
-      [this] { OnAutoBuffChangedImpl(); }, this);
+      [this, alive] {
+        if (!alive.expired()) OnAutoBuffChangedImpl();
+      },
+      this);
   OnAutoBuffChangedImpl();
 
   if (mainHero && mapUI_.Get()) {
@@ -377,6 +384,7 @@ void HeroBase::EndCombatIfDone() {
   if (state_ != State::Combat || !engagedEnemies_.empty()) return;
   isRolling_ = false;
   combatDamageMultiplier_ = 1.0f;
+  if (DiceRoller* die = diceRoller.get()) die->ResetRoll();
   ClearCombatTarget();
   state_ = State::Idle;
   if (Tasks::TaskController* tc = taskCtrl_.get()) tc->SelectEarliestTask(this);
@@ -526,7 +534,12 @@ void HeroBase::SubscribeGear() {
   auto* eq = Services::IEquipmentController::Instance();
   if (!eq) return;
   gearSource_.Set(eq);
-  gearToken_ = eq->OnEquipmentChanged().Subscribe([this] { RecalculateGearBonuses(); }, this);
+  std::weak_ptr<int> alive = life();
+  gearToken_ = eq->OnEquipmentChanged().Subscribe(
+      [this, alive] {
+        if (!alive.expired()) RecalculateGearBonuses();
+      },
+      this);
 }
 
 void HeroBase::UnsubscribeGear() {

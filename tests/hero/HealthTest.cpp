@@ -6,7 +6,11 @@
 #include "engine/draw/Sprite.h"
 #include "engine/ui/Image.h"
 #include "foundation/text/CalcUtils.h"
+#include "foundation/core/StaticReferences.h"
+#include "foundation/utilities/pooling/PoolManager.h"
 #include "hero/HeroRegen.h"
+#include "hero/fx/FloatingText.h"
+#include "hero/fx/WorldText.h"
 #include "hero/HeroTestFakes.h"
 #include "support/TestWorld.h"
 #include "world/stats/GameplayStatTracker.h"
@@ -170,8 +174,14 @@ class HeroHitPoints : public Health {
  protected:
   void SetUp() override {
     Health::SetUp();
+    Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
     stats_.name = "Hero Stats";
   }
+  void TearDown() override {
+    Health::TearDown();
+    Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
+  }
+  std::vector<Dunmarrow::FloatingText*> Texts() { return rt().FindObjectsOfType<Dunmarrow::FloatingText>(); }
   Dunmarrow::Hero::HeroStats stats_;
 };
 
@@ -188,6 +198,35 @@ TEST_F(HeroHitPoints, DefenceAppliesAndDamageTakenIsCounted) {
   hh->TakeDamageFromEnemy(6, 99, 4, false);  // 10 raw, halved by 25 defence
   EXPECT_FLOAT_EQ(hh->CurrentHealth(), 35);
   EXPECT_DOUBLE_EQ(tracker->DamageTaken, 5);
+}
+
+TEST_F(HeroHitPoints, HitShowsARedNumberAboveTheHeroLargerWhenCritical) {
+  FakeUpgrades up;
+  up.Add("Health", 40, 0);
+  HeroHealth* hh = MakeHero(&stats_, {2, 0})->Health();
+  hh->TakeDamage(0, 0, false);  // nothing after defence: no number
+  EXPECT_TRUE(Texts().empty());
+  hh->TakeDamage(4, 0, true);
+  auto texts = Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  Dunmarrow::WorldText* t = texts[0]->Text();
+  ASSERT_NE(t, nullptr);
+  EXPECT_NE(t->text.find("<sprite=199> "), std::string::npos) << t->text;
+  EXPECT_FLOAT_EQ(t->fontSize, 9);  // 6 x 1.5
+  engine::Color red;
+  engine::Color::TryParseHtml("#C56260", red);
+  EXPECT_EQ(t->color, red);
+  EXPECT_LT(engine::Vec2::Distance(texts[0]->gameObject()->position(), {2, 1}), 0.26f);
+}
+
+TEST_F(HeroHitPoints, NumbersFollowThePreference) {
+  FakeUpgrades up;
+  up.Add("Health", 40, 0);
+  Harrowick::SaveData::StaticReferences::SetPlayerFloatingDamage(false);
+  HeroHealth* hh = MakeHero(&stats_)->Health();
+  hh->TakeDamage(4, 0, false);
+  EXPECT_TRUE(Texts().empty());
+  EXPECT_FLOAT_EQ(hh->CurrentHealth(), 36);
 }
 
 TEST_F(HeroHitPoints, ImmortalChangesNothing) {
