@@ -6,6 +6,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -50,6 +51,8 @@ Image* WindowSkin::Window(GameObject* parent, Vec2 size, const std::string& titl
   ribbon->setPivot({0.5f, 0.5f});
   ribbon->setAnchoredPosition({0, 4});
   ribbon->setSizeDelta({240, 60});
+  // A window may lay out its own children; the ribbon stays on the edge.
+  ribbon->gameObject()->AddComponent<engine::ui::LayoutElement>()->setIgnoreLayout(true);
   auto* ribbonImage = ribbon->gameObject()->AddComponent<Image>();
   Apply(ribbonImage, "title_ribbon");
   ribbonImage->raycastTarget = false;
@@ -99,6 +102,7 @@ engine::ui::Button* WindowSkin::Button(GameObject* parent, const std::string& ca
 engine::ui::Button* WindowSkin::CloseButton(GameObject* parent, const std::string& name) {
   RectTransform* rt = RectTransform::Create(name, parent);
   rt->setSizeDelta({14 * kPixel, 14 * kPixel});
+  rt->gameObject()->AddComponent<engine::ui::LayoutElement>()->setIgnoreLayout(true);
   auto* face = rt->gameObject()->AddComponent<Image>();
   Apply(face, "close_button");
   auto* button = rt->gameObject()->AddComponent<engine::ui::Button>();
