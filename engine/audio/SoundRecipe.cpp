@@ -54,6 +54,8 @@ bool SoundRecipe::Parse(const nlohmann::json& j, uint32_t defaultSeed, std::stri
   }
   voices_.clear();
   events_.clear();
+  loop_ = cut_ = echoOn_ = reverbOn_ = false;
+  length_ = 0;
   int seed = static_cast<int>(defaultSeed & 0x7FFFFFFF);
   if (!F::Integer(j, "sampleRate", rate_, 8000, 96000, error) || !F::Integer(j, "seed", seed, 0, 0x7FFFFFFF, error) ||
       !F::Number(j, "peak", peak_, 0.01f, 1, error))
@@ -82,7 +84,10 @@ bool SoundRecipe::Parse(const nlohmann::json& j, uint32_t defaultSeed, std::stri
     length_ = end + tail + 0.005;
     double forced = 0;
     if (!F::Number(j, "length", forced, 0, kMaxSeconds, error)) return false;
-    if (forced > 0) length_ = forced;
+    if (forced > 0) {
+      length_ = forced;
+      cut_ = true;
+    }
   }
   if (!(length_ > 0)) {
     error = "the sound has no length (no notes)";
@@ -323,8 +328,8 @@ AudioSamples SoundRecipe::Render() const {
   for (float v : outR) peak = std::max(peak, std::abs(v));
   float scale = peak > 1e-9f ? peak_ / peak : 0.0f;
   if (!loop_) {
-    // Short fades so a cut or a late release never clicks.
-    int64_t fade = std::min<int64_t>(n / 2, rate_ / 200);
+    // A fade at the end so a late release never clicks; a longer one where "length" cuts.
+    int64_t fade = std::min<int64_t>(n / 2, cut_ ? rate_ / 12 : rate_ / 200);
     for (int64_t i = 0; i < fade; ++i) {
       float k = static_cast<float>(i) / static_cast<float>(fade);
       size_t a = static_cast<size_t>(n - 1 - i);

@@ -62,6 +62,7 @@ class SoundRecipe {
   int rate_ = 44100;
   bool stereo_ = false;
   bool loop_ = false;
+  bool cut_ = false;
   double length_ = 0;
   float peak_ = 0.85f;
   uint32_t seed_ = 1;

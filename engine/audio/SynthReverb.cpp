@@ -1,6 +1,7 @@
 #include "engine/audio/SynthReverb.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -9,6 +10,12 @@ constexpr int kCombs[] = {1116, 1188, 1277, 1356, 1422, 1491};
 constexpr int kAllPasses[] = {556, 441};
 constexpr int kSpread = 23;
 }  // namespace
+
+double SynthReverb::TailSeconds() const {
+  double fb = 0.7 + 0.28 * std::clamp(static_cast<double>(room), 0.0, 1.0);
+  double meanDelay = 1300.0 / 44100.0;
+  return meanDelay * std::log(0.003) / std::log(fb);
+}
 
 void SynthReverb::Prepare(int sampleRate) {
   double scale = sampleRate / 44100.0;

@@ -12,7 +12,8 @@ class SynthReverb {
 
   void Prepare(int sampleRate);
   void Process(float& l, float& r);
-  double TailSeconds() const { return 0.4 + 2.6 * room; }
+  // Seconds until the tail has fallen by about 50 dB.
+  double TailSeconds() const;
 
  private:
   struct Comb {

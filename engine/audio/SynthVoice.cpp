@@ -110,7 +110,7 @@ bool SynthVoice::Parse(const nlohmann::json& j, std::string& error) {
         return false;
       }
     }
-    return F::Number(o, "volume", osc.volume, 0, 4, error) && F::Number(o, "detune", osc.detuneCents, -2400, 2400, error) &&
+    return F::Number(o, "volume", osc.volume, 0, 4, error) && F::Number(o, "detune", osc.detuneCents, -4800, 4800, error) &&
            F::Integer(o, "octave", osc.octave, -4, 4, error) && F::Number(o, "duty", osc.duty, 0.01f, 0.99f, error);
   };
   if (auto it = j.find("oscillators"); it != j.end()) {
