@@ -8,6 +8,9 @@
 
 namespace engine::ui {
 
+void ScrollRect::setContent(RectTransform* r) { content_ = r; }
+void ScrollRect::setViewport(RectTransform* r) { viewport_ = r; }
+
 RectTransform* ScrollRect::viewport() const {
   if (RectTransform* v = viewport_.get()) return v;
   return RectTransform::Of(this);

@@ -34,9 +34,9 @@ class ScrollRect : public Component,
   Event<Vec2> onValueChanged;
 
   RectTransform* content() const { return content_.get(); }
-  void setContent(RectTransform* r) { content_ = r; }
+  void setContent(RectTransform* r);
   RectTransform* viewport() const;
-  void setViewport(RectTransform* r) { viewport_ = r; }
+  void setViewport(RectTransform* r);
   Vec2 velocity() const { return velocity_; }
   void StopMovement() { velocity_ = {}; }
 
