@@ -23,8 +23,8 @@ GeneralStatsUIReferences* GeneralStatsUIReferences::Create(engine::GameObject* p
     t->setLineSpacing(4);
     return t;
   };
-  refs->distanceLongestTasksText = column("DistanceLongestTasks", 0.0f, 0.55f);
-  refs->killsDamageDeathsText = column("KillsDamageDeaths", 0.55f, 1.0f);
+  refs->distanceLongestTasksText = column("DistanceLongestTasks", 0.0f, 0.58f);
+  refs->killsDamageDeathsText = column("KillsDamageDeaths", 0.58f, 1.0f);
   return refs;
 }
 

@@ -26,8 +26,8 @@ MeetingController* MeetingController::Create(engine::GameObject* parent) {
 
 engine::GameObject* MeetingController::Build() {
   constexpr float k = WindowSkin::kPixel;
-  constexpr float pad = 28, portrait = 32 * k, frame = portrait + 4 * k;
-  constexpr float cardW = pad + frame + pad, buttonH = 56;
+  constexpr float pad = 40, portrait = 32 * k, frame = portrait + 4 * k;
+  constexpr float cardW = pad + frame + pad, buttonH = 60;
   constexpr float height = pad + frame + WindowSkin::kGap + buttonH + pad;
   constexpr float speechW = 600;
 
@@ -55,8 +55,8 @@ engine::GameObject* MeetingController::Build() {
   engine::ui::Image* speech = WindowSkin::Frame(root->gameObject(), "tooltip", {speechW, height}, "Dialogue");
   WindowSkin::PlaceTopLeft(speech->gameObject(), cardW + WindowSkin::kGap, 0, {speechW, height});
   engine::ui::Text* line =
-      WindowSkin::Label(speech->gameObject(), "", WindowSkin::kBodySize, WindowSkin::kText, TextAnchor::UpperLeft, "Line");
-  line->rectTransform()->StretchToParent(32, 32, 30, 30);
+      WindowSkin::Label(speech->gameObject(), "", 28, WindowSkin::kText, TextAnchor::UpperLeft, "Line");
+  line->rectTransform()->StretchToParent(36, 36, 34, 34);
   line->setLineSpacing(6);
 
   auto* mc = root->gameObject()->AddComponent<MeetingController>();

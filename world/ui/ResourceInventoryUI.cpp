@@ -38,7 +38,9 @@ ResourceInventoryUI* ResourceInventoryUI::Create(engine::GameObject* parent, std
   constexpr float cell = ResourceSlotTemplate::InventoryWidth, gap = WindowSkin::kGap, inner = 10;
   constexpr float gridWidth = columns * cell + (columns - 1) * gap + 2 * inner;
   constexpr float side = 40, top = 52, inset = 8;
-  constexpr float viewW = gridWidth + 2 * inset, viewH = 560, nameH = 56;
+  // Four full rows and the top of the fifth, which tells the player the grid scrolls.
+  constexpr float viewH = inner + 4 * (ResourceSlotTemplate::InventoryHeight + gap) + 40 + 2 * inset;
+  constexpr float viewW = gridWidth + 2 * inset, nameH = 56;
   constexpr float width = viewW + 2 * side, height = top + viewH + gap + nameH + side;
 
   ResourceInventoryUI* ui = nullptr;
@@ -51,7 +53,7 @@ ResourceInventoryUI* ResourceInventoryUI::Create(engine::GameObject* parent, std
     RectTransform* cr = RectTransform::Of(close);
     cr->setAnchors({1, 1}, {1, 1});
     cr->setPivot({1, 1});
-    cr->setAnchoredPosition({-18, -18});
+    cr->setAnchoredPosition({-10, -10});
 
     // Scroll view: framed background, clipped viewport, a grid that grows with its cells.
     engine::ui::Image* back = WindowSkin::Frame(window, "panel_inner", {viewW, viewH}, "Scroll View");

@@ -69,6 +69,7 @@ engine::GameObject* ResourceSlotTemplate::BuildColumn(const char* name, float sl
     Image* selection = WindowSkin::Frame(go, "slot_selected", {slot, slot}, "Selection");
     WindowSkin::PlaceTopLeft(selection->gameObject(), 0, 0, {slot, slot});
     selection->raycastTarget = false;
+    selection->fillCenter = false;  // a gold rim around the icon, not over it
     selection->setEnabled(false);
     refs->selectionImage = selection;
 

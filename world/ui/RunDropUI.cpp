@@ -39,7 +39,7 @@ RunDropUI* RunDropUI::Create(engine::GameObject* parent) {
   engine::ui::RectTransform* root = engine::ui::RectTransform::Create("RunDrops", parent);
   root->setAnchors({0, 1}, {0, 1});
   root->setPivot({0, 1});
-  root->setAnchoredPosition({16, -16});
+  root->setAnchoredPosition({16, -140});  // below the distance line
   root->setSizeDelta({0, 0});
 
   engine::ui::Image* back = WindowSkin::Frame(root->gameObject(), "panel_inner", {100, 100}, "Drops");
@@ -48,7 +48,7 @@ RunDropUI* RunDropUI::Create(engine::GameObject* parent) {
   auto* grid = back->gameObject()->AddComponent<CompactGridLayout>();
   grid->SetCellSize({ResourceSlotTemplate::StripWidth, ResourceSlotTemplate::StripHeight});
   grid->SetSpacing({8, 0});
-  grid->setPadding({14, 14, 12, 10});
+  grid->setPadding({18, 18, 16, 12});
   auto* fit = back->gameObject()->AddComponent<engine::ui::ContentSizeFitter>();
   fit->setHorizontalFit(engine::ui::ContentSizeFitter::FitMode::PreferredSize);
   fit->setVerticalFit(engine::ui::ContentSizeFitter::FitMode::PreferredSize);

@@ -69,12 +69,12 @@ RunResourceTrackerUI* RunResourceTrackerUI::Create(engine::GameObject* parent) {
   RectTransform* root = RectTransform::Create("RunResourceTracker", parent);
   root->StretchToParent();
 
-  engine::ui::Image* panel = WindowSkin::Window(root->gameObject(), {gridWidth + 80, 400}, "Run Results", "Window");
+  engine::ui::Image* panel = WindowSkin::Window(root->gameObject(), {gridWidth + 96, 400}, "Run Results", "Window");
   RectTransform* pr = panel->rectTransform();
   pr->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
   pr->setPivot({0.5f, 0.5f});
   auto* column = panel->gameObject()->AddComponent<engine::ui::VerticalLayoutGroup>();
-  column->setPadding({40, 40, 56, 40});
+  column->setPadding({48, 48, 64, 44});
   column->setSpacing(24);
   column->setChildControlWidth(true);
   column->setChildControlHeight(true);
@@ -88,7 +88,7 @@ RunResourceTrackerUI* RunResourceTrackerUI::Create(engine::GameObject* parent) {
   RectTransform* cr = RectTransform::Of(close);
   cr->setAnchors({1, 1}, {1, 1});
   cr->setPivot({1, 1});
-  cr->setAnchoredPosition({-18, -18});
+  cr->setAnchoredPosition({-10, -10});
 
   RectTransform* cells = RectTransform::Create("Cells", panel->gameObject());
   auto* grid = cells->gameObject()->AddComponent<CompactGridLayout>();

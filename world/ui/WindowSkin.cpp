@@ -91,7 +91,7 @@ engine::ui::Button* WindowSkin::Button(GameObject* parent, const std::string& ca
   auto* swap = rt->gameObject()->AddComponent<ButtonFaceSwap>();
   swap->control = button;
   swap->face = face;
-  engine::ui::Text* t = Label(rt->gameObject(), caption, kBodySize, kTitle, TextAnchor::MiddleCenter, "Text");
+  engine::ui::Text* t = Label(rt->gameObject(), caption, kBodySize, kCaption, TextAnchor::MiddleCenter, "Text");
   // The art's lower lip is 6 pixels deep; keep the caption on the face above it.
   t->rectTransform()->StretchToParent(16, 16, 4, 12);
   t->setWrap(false);

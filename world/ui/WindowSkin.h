@@ -37,6 +37,8 @@ class WindowSkin {
   static constexpr engine::Color kGold{0.96f, 0.83f, 0.37f, 1};
   static constexpr engine::Color kMuted{0.75f, 0.54f, 0.35f, 1};
   static constexpr engine::Color kNumber{1.0f, 1.0f, 1.0f, 1};
+  // Captions on the light wooden buttons.
+  static constexpr engine::Color kCaption{0.24f, 0.15f, 0.10f, 1};
 
   // "ui:<name>" drawn nine-sliced (when it has a border) at the skin's pixel scale.
   static void Apply(engine::ui::Image* image, std::string_view uiSprite);
