@@ -3,12 +3,15 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/draw/Sprites.h"
+#include "engine/tilemap/TileBase.h"
 #include "world/quests/QuestData.h"
 #include "world/resources/Resource.h"
 #include "world/tasks/TaskData.h"
 #include "hero/skills/Skill.h"
 #include "hero/HeroStats.h"
 #include "world/services/StatUpgrade.h"
+#include "world/map/MapGenerationConfig.h"
+#include "world/map/TerrainSettings.h"
 
 namespace Dunmarrow::World {
 
@@ -28,6 +31,11 @@ void RegisterContentTypes() {
   engine::AnimatorController::RegisterContentType();
   ContentDatabase::RegisterType<Hero::HeroStats>("HeroStats");
   ContentDatabase::RegisterType<Upgrades::StatUpgrade>("StatUpgrade");
+
+  // Maps and terrain.
+  engine::TileBase::RegisterContentTypes();
+  ContentDatabase::RegisterType<MapGeneration::TerrainSettings>("TerrainSettings");
+  ContentDatabase::RegisterType<MapGeneration::MapGenerationConfig>("MapGenerationConfig");
 }
 
 }  // namespace Dunmarrow::World

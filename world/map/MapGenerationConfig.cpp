@@ -1,0 +1,209 @@
+#include "world/map/MapGenerationConfig.h"
+
+#include <cmath>
+
+#include "engine/physics/Layers.h"
+#include "engine/tilemap/TileBase.h"
+#include "world/map/TerrainSettings.h"
+#include "world/tasks/TaskData.h"
+
+namespace Dunmarrow::MapGeneration {
+
+namespace {
+
+// An integer pair written [x, y] or {"x": .., "y": ..}.
+bool ReadPair(const nlohmann::json& j, const char* key, engine::Vec2i& out, std::string& error) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return true;
+  if (it->is_array() && it->size() == 2 && (*it)[0].is_number_integer() && (*it)[1].is_number_integer()) {
+    out = {(*it)[0].get<int>(), (*it)[1].get<int>()};
+    return true;
+  }
+  if (it->is_object() && it->contains("x") && it->contains("y")) {
+    out = {it->at("x").get<int>(), it->at("y").get<int>()};
+    return true;
+  }
+  error = std::string("\"") + key + "\" must be a pair of whole numbers [x, y]";
+  return false;
+}
+
+bool ReadSection(const nlohmann::json& j, const char* key, const nlohmann::json*& out, std::string& error) {
+  out = nullptr;
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return true;
+  if (!it->is_object()) {
+    error = std::string("\"") + key + "\" must be an object";
+    return false;
+  }
+  out = &*it;
+  return true;
+}
+
+// A list of layer names, or the mask as a number.
+bool ReadMask(const nlohmann::json& j, const char* key, engine::LayerMask& out, std::string& error) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return true;
+  if (it->is_number_unsigned() || it->is_number_integer()) {
+    out = engine::LayerMask(static_cast<uint32_t>(it->get<int64_t>()));
+    return true;
+  }
+  if (!it->is_array()) {
+    error = std::string("\"") + key + "\" must be a list of layer names";
+    return false;
+  }
+  out = {};
+  for (auto& n : *it) {
+    int layer = n.is_string() ? engine::Layers::NameToLayer(n.get<std::string>()) : -1;
+    if (layer < 0) {
+      error = std::string("\"") + key + "\" names a layer that does not exist: " + n.dump();
+      return false;
+    }
+    out = out | engine::LayerMask::FromLayer(layer);
+  }
+  return true;
+}
+
+bool ReadCategory(const nlohmann::json& j, const char* key, Tasks::WeightedTaskCategory& out, std::string& error) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return true;
+  if (!out.Load(*it, error)) {
+    error = std::string("\"") + key + "\": " + error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const TerrainSettings* MapGenerationConfig::BottomTerrain() const { return tilemapChunkSettings.bottomTerrain.get(); }
+const TerrainSettings* MapGenerationConfig::MiddleTerrain() const { return tilemapChunkSettings.middleTerrain.get(); }
+const TerrainSettings* MapGenerationConfig::TopTerrain() const { return tilemapChunkSettings.topTerrain.get(); }
+
+bool MapGenerationConfig::Load(const nlohmann::json& j, std::string& error) {
+  allowClouds = j.value("allowClouds", true);
+  heroStartY = j.value("heroStartY", 0.0f);
+  allowMaxDistanceReapGain = j.value("allowMaxDistanceReapGain", true);
+  musicTrack = j.value("musicTrack", std::string("Main"));
+
+  const nlohmann::json* s = nullptr;
+  if (!ReadSection(j, "segmentedMapSettings", s, error)) return false;
+  if (s && !ReadPair(*s, "segmentSize", segmentedMapSettings.segmentSize, error)) return false;
+
+  if (!ReadSection(j, "tilemapChunkSettings", s, error)) return false;
+  if (s) {
+    auto& t = tilemapChunkSettings;
+    if (!engine::ReadAssetRef(*s, "bottomTerrain", t.bottomTerrain, error) ||
+        !engine::ReadAssetRef(*s, "middleTerrain", t.middleTerrain, error) ||
+        !engine::ReadAssetRef(*s, "topTerrain", t.topTerrain, error))
+      return false;
+    t.minAreaWidth = s->value("minAreaWidth", t.minAreaWidth);
+    t.edgeWaviness = s->value("edgeWaviness", t.edgeWaviness);
+    if (!ReadPair(*s, "middleDepthRange", t.middleDepthRange, error)) return false;
+    if (!ReadPair(*s, "topDepthRange", t.topDepthRange, error)) return false;
+    t.seed = s->value("seed", t.seed);
+    t.randomizeSeed = s->value("randomizeSeed", t.randomizeSeed);
+  }
+
+  if (!ReadSection(j, "taskGeneratorSettings", s, error)) return false;
+  if (s) {
+    auto& p = taskGeneratorSettings;
+    p.minX = s->value("minX", p.minX);
+    p.height = s->value("height", p.height);
+    p.enemyDensity = s->value("enemyDensity", p.enemyDensity);
+    p.enemySpawnXOffset = s->value("enemySpawnXOffset", p.enemySpawnXOffset);
+    p.topBuffer = s->value("topBuffer", p.topBuffer);
+    p.bottomBuffer = s->value("bottomBuffer", p.bottomBuffer);
+    p.minTaskDistance = s->value("minTaskDistance", p.minTaskDistance);
+    if (!ReadMask(*s, "blockingMask", p.blockingMask, error)) return false;
+    if (!engine::ReadAssetRefList(*s, "enemies", p.enemies, error)) return false;
+    if (!ReadCategory(*s, "woodcutting", p.woodcutting, error) || !ReadCategory(*s, "mining", p.mining, error) ||
+        !ReadCategory(*s, "farming", p.farming, error) || !ReadCategory(*s, "fishing", p.fishing, error) ||
+        !ReadCategory(*s, "looting", p.looting, error))
+      return false;
+    p.npcTasks.clear();
+    if (auto it = s->find("npcTasks"); it != s->end() && !it->is_null()) {
+      if (!it->is_array()) {
+        error = "\"npcTasks\" must be a list";
+        return false;
+      }
+      for (auto& nj : *it) {
+        if (!nj.is_object()) {
+          error = "every entry of \"npcTasks\" must be an object";
+          return false;
+        }
+        ProceduralTaskSettings::NpcSpawnEntry e;
+        e.prefab = nj.value("prefab", std::string());
+        e.id = nj.value("id", std::string());
+        e.localX = nj.value("localX", 0.0f);
+        e.spawnOnlyOnce = nj.value("spawnOnlyOnce", true);
+        if (!engine::ReadAssetRefList(nj, "spawnTerrains", e.spawnTerrains, error)) return false;
+        p.npcTasks.push_back(std::move(e));
+      }
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> MapGenerationConfig::Validate() const {
+  std::vector<std::string> problems;
+  std::string who = "Map recipe \"" + name + "\"";
+  const auto& t = tilemapChunkSettings;
+  struct Band {
+    const char* label;
+    const engine::AssetRef<TerrainSettings>& ref;
+  } bands[] = {{"bottom", t.bottomTerrain}, {"middle", t.middleTerrain}, {"top", t.topTerrain}};
+  for (auto& b : bands) {
+    if (b.ref.empty()) {
+      problems.push_back(who + ": the " + b.label + " band names no terrain settings");
+    } else if (const TerrainSettings* ts = b.ref.get(); !ts) {
+      problems.push_back(who + ": the " + b.label + " band names \"" + b.ref.name() +
+                         "\", which is not a TerrainSettings asset");
+    } else if (!ts->Tile()) {
+      problems.push_back(who + ": the " + b.label + " band \"" + ts->name + "\" has no tile" +
+                         (ts->tile.empty() ? "" : " (\"" + ts->tile.name() + "\" is not a tile asset)"));
+    }
+  }
+  if (t.minAreaWidth < 1)
+    problems.push_back(who + ": minAreaWidth is " + std::to_string(t.minAreaWidth) +
+                       "; it must be at least 1 (columns per step of the depth walk)");
+  if (t.edgeWaviness < 0) problems.push_back(who + ": edgeWaviness must not be negative");
+  auto range = [&](const char* label, engine::Vec2i r) {
+    if (r.x < 0 || r.y < r.x)
+      problems.push_back(who + ": " + label + " must be a pair [least, greatest] with 0 <= least <= greatest");
+  };
+  range("middleDepthRange", t.middleDepthRange);
+  range("topDepthRange", t.topDepthRange);
+  engine::Vec2i size = segmentedMapSettings.segmentSize;
+  if (size.x < 1 || size.y < 1) problems.push_back(who + ": segmentSize must be at least [1, 1]");
+
+  const auto& p = taskGeneratorSettings;
+  if (!(p.height > 0)) problems.push_back(who + ": the placement height must be above 0");
+  if (!(p.enemyDensity >= 0)) problems.push_back(who + ": enemyDensity must not be negative");
+  if (!(p.minTaskDistance >= 0)) problems.push_back(who + ": minTaskDistance must not be negative");
+  struct Cat {
+    const char* label;
+    const Tasks::WeightedTaskCategory& c;
+  } cats[] = {{"woodcutting", p.woodcutting},
+              {"mining", p.mining},
+              {"farming", p.farming},
+              {"fishing", p.fishing},
+              {"looting", p.looting}};
+  for (auto& c : cats) {
+    for (auto& task : c.c.tasks)
+      if (!task.get())
+        problems.push_back(who + ": the " + c.label + " category names the task \"" + task.name() +
+                           "\", which does not exist");
+    if (c.c.weight > 0 && c.c.tasks.empty())
+      problems.push_back(who + ": the " + c.label + " category has a weight but no tasks");
+  }
+  for (auto& n : p.npcTasks) {
+    if (n.prefab.empty()) problems.push_back(who + ": a meeting entry has no object template");
+    for (auto& ts : n.spawnTerrains)
+      if (!ts.get())
+        problems.push_back(who + ": the meeting \"" + n.id + "\" names the band \"" + ts.name() +
+                           "\", which is not a TerrainSettings asset");
+  }
+  return problems;
+}
+
+}  // namespace Dunmarrow::MapGeneration
