@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/draw/Sprites.h"
 #include "foundation/utilities/pooling/PoolManager.h"
+#include "world/map/TerrainSettings.h"
 #include "world/quests/QuestData.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceDrop.h"
@@ -64,6 +65,8 @@ TEST_F(TaskContentTest, EveryTaskIsInRangeAndItsReferencesResolve) {
     EXPECT_GT(t->maxX, t->minX);
     EXPECT_GE(t->sfxInterval, 0.0f);
     EXPECT_FALSE(t->spawnTerrains.empty());
+    for (const std::string& band : t->spawnTerrains)
+      EXPECT_NE(engine::ContentDatabase::FindByName<Dunmarrow::MapGeneration::TerrainSettings>(band), nullptr) << band;
     EXPECT_NE(engine::Sprites::Get(t->taskIcon), nullptr) << t->taskIcon;
     // Skills come with their own assets; until then only the name is checked.
     EXPECT_TRUE(SkillOfKind().count(t->associatedSkill.name()) || t->associatedSkill.name() == "Looting")
