@@ -39,7 +39,6 @@ AudioManager* AudioManager::CreateFromContent(engine::GameObject* parent, const 
 void AudioManager::Awake() {
   Singleton::Awake();
   if (Instance() != this) return;
-  awake_ = true;
   SfxPlayer::SetMixerGroup(sfxGroup);
   // With a device, render every clip now rather than at the first hit of a fight.
   if (engine::AudioSystem::hasDevice()) {
@@ -72,11 +71,12 @@ void AudioManager::Awake() {
   ApplyFocusMuteNow();
 }
 
+// Also when a world is torn down without destroy hooks: the load event outlives scenes.
+AudioManager::~AudioManager() { Harrowick::EventHandler::OnLoadData.Unsubscribe(loadToken_); }
+
 void AudioManager::OnDestroy() {
-  if (awake_) {
-    Harrowick::EventHandler::OnLoadData.Unsubscribe(loadToken_);
-    loadToken_ = 0;
-  }
+  Harrowick::EventHandler::OnLoadData.Unsubscribe(loadToken_);
+  loadToken_ = 0;
   Singleton::OnDestroy();
 }
 

@@ -64,6 +64,7 @@ class AudioManager : public Utilities::Singleton<AudioManager> {
   static AudioManager* CreateFromContent(engine::GameObject* parent = nullptr,
                                          const AudioManagerSettings* settings = nullptr);
 
+  ~AudioManager() override;
   void Awake() override;
   void OnDestroy() override;
   void OnApplicationFocus(bool focused) override;
@@ -102,7 +103,6 @@ class AudioManager : public Utilities::Singleton<AudioManager> {
 
   engine::EventToken loadToken_ = 0;
   bool focused_ = true;
-  bool awake_ = false;
 };
 
 }  // namespace Dunmarrow::Audio

@@ -55,6 +55,8 @@ void AudioSettingsUI::Detach() {
   }
 }
 
+AudioSettingsUI::~AudioSettingsUI() { Detach(); }
+
 void AudioSettingsUI::OnEnable() {
   if (wired_) Attach();
 }

@@ -29,6 +29,7 @@ class AudioSettingsUI : public engine::Component {
   void OnMusicChanged(float value);
   void OnSfxChanged(float value);
 
+  ~AudioSettingsUI() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
