@@ -1,4 +1,3 @@
-#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,10 +68,7 @@ TEST_F(MapContentTest, EveryTerrainAndTileResolves) {
 // Task kinds name the bands they may stand on; a category with weight must offer at least one
 // kind that fits one of its map's bands, or its slots stay empty.
 TEST_F(MapContentTest, EveryWeightedCategoryFitsItsMapsBands) {
-  // The rock and chest kinds do not list the mine's floor ("Cave Floor") yet.
-  const std::set<std::string> waiting = {"Mine"};
   for (const MapGenerationConfig* m : ContentDatabase::LoadAll<MapGenerationConfig>("Maps")) {
-    std::vector<std::string> misfits;
     std::set<std::string> bands;
     for (const TerrainSettings* b : Bands(*m))
       if (b) bands.insert(b->name);
@@ -92,14 +88,7 @@ TEST_F(MapContentTest, EveryWeightedCategoryFitsItsMapsBands) {
         for (auto& s : task->spawnTerrains) fits |= bands.count(s) > 0;
         fitting += fits;
       }
-      if (fitting == 0)
-        misfits.push_back(m->path + ": no task of the " + c.label + " category may stand on its bands");
+      EXPECT_GT(fitting, 0) << m->path << ": no task of the " << c.label << " category may stand on its bands";
     }
-    if (waiting.count(m->name)) {
-      for (auto& f : misfits) std::cout << "waiting for task content: " << f << "\n";
-      EXPECT_FALSE(misfits.empty()) << m->path << " fits now: take it off the waiting list";
-      continue;
-    }
-    for (auto& f : misfits) ADD_FAILURE() << f;
   }
 }
