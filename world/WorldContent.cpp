@@ -1,6 +1,7 @@
 #include "world/WorldContent.h"
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/draw/Sprites.h"
 #include "engine/tilemap/TileBase.h"
@@ -12,6 +13,7 @@
 #include "world/services/StatUpgrade.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/map/TerrainSettings.h"
+#include "world/audio/AudioManagerSettings.h"
 
 namespace Dunmarrow::World {
 
@@ -36,6 +38,10 @@ void RegisterContentTypes() {
   engine::TileBase::RegisterContentTypes();
   ContentDatabase::RegisterType<MapGeneration::TerrainSettings>("TerrainSettings");
   ContentDatabase::RegisterType<MapGeneration::MapGenerationConfig>("MapGenerationConfig");
+
+  // Sound: recipes, the mixer and the audio manager's clip lists.
+  engine::AudioSystem::RegisterContentTypes();
+  ContentDatabase::RegisterType<Audio::AudioManagerSettings>("AudioManagerSettings");
 }
 
 }  // namespace Dunmarrow::World
