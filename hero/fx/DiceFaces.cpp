@@ -39,22 +39,22 @@ std::vector<std::string> FaceRows(int pips) {
 }  // namespace
 
 std::vector<const engine::Sprite*> DiceFaces::Faces() {
-  if (!engine::Sprites::GetSheet("dice")) {
+  // Drawn once per process; registered again each time, since a world may clear code-made sheets.
+  static std::shared_ptr<engine::SpriteSheet> sheet = [] {
     nlohmann::json j;
     j["type"] = "SpriteSheet";
     j["pixelsPerUnit"] = 16;
     j["colors"] = {{"k", "#37313c"}, {"w", "#f4efe6"}, {"s", "#c9bfb0"}, {"p", "#8e2f3a"}};
     for (int i = 1; i <= 6; ++i) j["sprites"]["face_" + std::to_string(i)] = {{"pivot", {0.5, 0.5}}, {"rows", FaceRows(i)}};
     std::string error;
-    std::unique_ptr<engine::SpriteSheet> sheet = engine::SpriteSheet::FromJson("dice", j, nullptr, error);
-    if (!sheet) {
-      engine::Log::Error("The combat die's faces could not be drawn: {}", error);
-      return std::vector<const engine::Sprite*>(6, nullptr);
-    }
-    engine::Sprites::Add(std::shared_ptr<engine::SpriteSheet>(std::move(sheet)));
-  }
-  std::vector<const engine::Sprite*> faces;
-  for (int i = 1; i <= 6; ++i) faces.push_back(engine::Sprites::Get("dice:face_" + std::to_string(i)));
+    std::unique_ptr<engine::SpriteSheet> made = engine::SpriteSheet::FromJson("dice", j, nullptr, error);
+    if (!made) engine::Log::Error("The combat die's faces could not be drawn: {}", error);
+    return std::shared_ptr<engine::SpriteSheet>(std::move(made));
+  }();
+  std::vector<const engine::Sprite*> faces(6, nullptr);
+  if (!sheet) return faces;
+  engine::Sprites::Add(sheet);
+  for (int i = 1; i <= 6; ++i) faces[static_cast<size_t>(i - 1)] = sheet->Find("face_" + std::to_string(i));
   return faces;
 }
 

@@ -6,7 +6,6 @@
 #include "engine/draw/Camera.h"
 #include "engine/draw/RenderSystem.h"
 #include "engine/draw/Renderer2D.h"
-#include "engine/draw/Sprites.h"
 
 namespace Dunmarrow::Tasks {
 
@@ -35,21 +34,13 @@ void TaskProgressBar::Draw(engine::Camera& camera, engine::Renderer2D& renderer)
   const float ppu = camera.pixelsPerUnit();
   const engine::Vec2 c = camera.WorldToScreenPoint(gameObject()->position());
   const engine::Rect frame{c.x - size.x * ppu * 0.5f, c.y - size.y * ppu * 0.5f, size.x * ppu, size.y * ppu};
-  // The sheet's 16 pixels per unit, shown at the camera's scale.
-  const float borderScale = ppu / 16.0f;
-  if (const engine::Sprite* bg = engine::Sprites::Get("ui:progress_bg"))
-    renderer.DrawSliced(*bg, frame, engine::Color::White(), borderScale);
-  else
-    renderer.FillRect(frame, engine::Color::FromRgba8(0x2a, 0x25, 0x30));
+  // One art pixel (a sixteenth of a unit) of outline around a dark trough and the green fill.
+  const float px = std::max(1.0f, std::round(ppu / 16.0f));
+  renderer.FillRect(frame, engine::Color::FromRgba8(0x1b, 0x1a, 0x24));
+  const engine::Rect inner{frame.x + px, frame.y + px, std::max(frame.w - 2 * px, 0.0f), std::max(frame.h - 2 * px, 0.0f)};
+  renderer.FillRect(inner, engine::Color::FromRgba8(0x4e, 0x47, 0x52));
   if (fill_ <= 0) return;
-  const float inset = 2.0f * borderScale;
-  const engine::Rect inner{frame.x + inset, frame.y + inset, std::max(frame.w - 2 * inset, 0.0f),
-                           std::max(frame.h - 2 * inset, 0.0f)};
-  const engine::Rect filled{inner.x, inner.y, inner.w * fill_, inner.h};
-  if (const engine::Sprite* fill = engine::Sprites::Get("ui:progress_fill"))
-    renderer.DrawSliced(*fill, filled, engine::Color::White(), borderScale);
-  else
-    renderer.FillRect(filled, engine::Color::FromRgba8(0x98, 0xc5, 0x60));
+  renderer.FillRect(engine::Rect{inner.x, inner.y, inner.w * fill_, inner.h}, engine::Color::FromRgba8(0x98, 0xc5, 0x60));
 }
 
 }  // namespace Dunmarrow::Tasks

@@ -9,11 +9,11 @@ class Renderer2D;
 
 namespace Dunmarrow::Tasks {
 
-// A small bar over a task in the world: a frame and a fill cut from the left by fillAmount,
-// so it empties toward its left end as the work proceeds.
+// A small bar over a task in the world: an outlined trough and a fill cut from the left by
+// fillAmount, so it empties toward its left end as the work proceeds.
 class TaskProgressBar : public engine::Component {
  public:
-  engine::Vec2 size{1.25f, 0.3125f};  // world units
+  engine::Vec2 size{1.0f, 0.25f};  // world units
 
   // Builds a hidden bar object under `parent` at `localOffset` (world units).
   static TaskProgressBar* Create(engine::GameObject* parent, engine::Vec2 localOffset);
