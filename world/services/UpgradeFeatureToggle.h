@@ -5,7 +5,7 @@ namespace Dunmarrow::Services {
 // Switches stat-upgrade purchases off; once set, nothing clears it.
 class UpgradeFeatureToggle {
  public:
-  inline static bool DisableStatUpgrades = false;
+  inline static bool DisableStatUpgrades = true;
 };
 
 }  // namespace Dunmarrow::Services

@@ -1,0 +1,94 @@
+#include "progression/upgrades/StatUpgradeController.h"
+
+#include "engine/content/ContentDatabase.h"
+#include "foundation/core/EventHandler.h"
+#include "foundation/core/Oracle.h"
+#include "world/services/StatUpgrade.h"
+#include "world/services/UpgradeFeatureToggle.h"
+
+namespace Dunmarrow::Upgrades {
+
+namespace {
+StatUpgradeController* gInstance = nullptr;
+std::weak_ptr<int> gLife;
+
+Harrowick::SaveData::GameData* Save() {
+  auto* o = Harrowick::Oracle::oracle;
+  return o ? &o->saveData : nullptr;
+}
+}  // namespace
+
+StatUpgradeController* StatUpgradeController::Instance() { return gLife.expired() ? nullptr : gInstance; }
+
+void StatUpgradeController::Awake() {
+  gInstance = this;
+  gLife = life();
+  Services::IStatUpgradeController::SetInstance(this);
+  if (upgrades.empty())
+    for (auto* u : engine::ContentDatabase::LoadAll<StatUpgrade>("Upgrades")) upgrades.push_back(u);
+  LoadState();
+  loadToken_ = Harrowick::EventHandler::OnLoadData.Subscribe([this] { LoadState(); }, this);
+  saveToken_ = Harrowick::EventHandler::OnSaveData.Subscribe([this] { SaveState(); }, this);
+}
+
+void StatUpgradeController::OnDestroy() {
+  Harrowick::EventHandler::OnLoadData.Unsubscribe(loadToken_);
+  Harrowick::EventHandler::OnSaveData.Unsubscribe(saveToken_);
+  Services::IStatUpgradeController::ClearInstance(this);
+  if (gInstance == this) {
+    gInstance = nullptr;
+    gLife.reset();
+  }
+}
+
+int StatUpgradeController::GetLevel(const StatUpgrade* upgrade) const {
+  if (!upgrade || Services::UpgradeFeatureToggle::DisableStatUpgrades) return 0;
+  auto it = levels_.find(upgrade);
+  return it == levels_.end() ? 0 : it->second;
+}
+
+float StatUpgradeController::GetIncrease(const StatUpgrade* upgrade) const {
+  if (!upgrade || Services::UpgradeFeatureToggle::DisableStatUpgrades) return 0.0f;
+  return upgrade->statIncreasePerLevel * static_cast<float>(GetLevel(upgrade));
+}
+
+float StatUpgradeController::GetBaseValue(const StatUpgrade* upgrade) const { return upgrade ? upgrade->baseValue : 0.0f; }
+
+float StatUpgradeController::GetTotalValue(const StatUpgrade* upgrade) const {
+  if (!upgrade) return 0.0f;
+  float flat = 0.0f, percent = 0.0f;  // skill bonuses join here once skills grant them
+  return (upgrade->baseValue + static_cast<float>(GetLevel(upgrade)) * upgrade->statIncreasePerLevel + flat) *
+         (1.0f + percent);
+}
+
+// Level bands with resource costs are not authored: with purchases off there is nothing to buy.
+bool StatUpgradeController::CanUpgrade(const StatUpgrade* upgrade) const {
+  return upgrade && !Services::UpgradeFeatureToggle::DisableStatUpgrades && false;
+}
+
+bool StatUpgradeController::ApplyUpgrade(const StatUpgrade* upgrade) { return CanUpgrade(upgrade); }
+
+void StatUpgradeController::LoadState() {
+  auto* data = Save();
+  if (!data) return;
+  if (!data->UpgradeLevels) data->UpgradeLevels.emplace();
+  levels_.clear();
+  unknownLevels_ = *data->UpgradeLevels;
+  for (auto* u : upgrades) {
+    if (!u) continue;
+    auto it = unknownLevels_.find(u->name);
+    levels_[u] = it == unknownLevels_.end() ? 0 : it->second;
+    if (it != unknownLevels_.end()) unknownLevels_.erase(it);
+  }
+}
+
+void StatUpgradeController::SaveState() {
+  auto* data = Save();
+  if (!data) return;
+  std::map<std::string, int32_t> out = unknownLevels_;
+  for (auto* u : upgrades)
+    if (u) out[u->name] = levels_.count(u) ? levels_.at(u) : 0;
+  data->UpgradeLevels = std::move(out);
+}
+
+}  // namespace Dunmarrow::Upgrades
