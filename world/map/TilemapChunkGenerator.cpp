@@ -170,6 +170,8 @@ void TilemapChunkGenerator::EndSegment() {
 
 engine::Routine TilemapChunkGenerator::GenerateSegmentAsync(Vec2i offset, Vec2i segmentSize, GameObject* decorParent,
                                                             int columnsPerYield) {
+  // The routine may run on another component's host: stop if the painter goes away meanwhile.
+  engine::Ref<TilemapChunkGenerator> self(this);
   engine::Ref<GameObject> parent(decorParent);
   int step = std::max(1, columnsPerYield);
   int W = std::max(0, segmentSize.x), H = std::max(0, segmentSize.y);
@@ -181,6 +183,7 @@ engine::Routine TilemapChunkGenerator::GenerateSegmentAsync(Vec2i offset, Vec2i 
     if (++done >= step) {
       done = 0;
       co_await engine::WaitForNextFrame{};
+      if (!self) co_return;
     }
   }
   done = 0;
@@ -190,6 +193,7 @@ engine::Routine TilemapChunkGenerator::GenerateSegmentAsync(Vec2i offset, Vec2i 
     if (++done >= step) {
       done = 0;
       co_await engine::WaitForNextFrame{};
+      if (!self) co_return;
     }
   }
   EndSegment();

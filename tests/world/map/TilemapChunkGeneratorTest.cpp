@@ -153,6 +153,17 @@ TEST_F(ChunkPainterTest, TheRoutinePausesAfterEveryGroupOfColumns) {
   }
 }
 
+TEST_F(ChunkPainterTest, ARoutineOnAnotherHostStopsWhenThePainterGoes) {
+  engine::GameObject* window = engine::GameObject::Create("Window");
+  auto* host = window->AddComponent<Receiver>();
+  engine::RoutineHandle h = host->StartRoutine(painter->GenerateSegmentAsync({0, 0}, {64, 18}, nullptr, 8));
+  Frames(2);
+  ASSERT_TRUE(h.Running());
+  engine::Runtime::Current().DestroyImmediate(mapObject);
+  Frames(3);
+  EXPECT_FALSE(h.Running());
+}
+
 TEST_F(ChunkPainterTest, DefaultDecorationsKeepTheirBuffers) {
   TopDecor();
   painter->GenerateSegment({0, 0}, {64, 18}, nullptr);
