@@ -1,0 +1,164 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/physics/LayerMask.h"
+
+namespace engine {
+class Animator;
+class Collider2D;
+class PathAgent;
+class PathDestinationSetter;
+class SpriteRenderer;
+}  // namespace engine
+namespace Dunmarrow {
+class WorldText;
+}
+namespace Dunmarrow::Hero {
+class HeroBase;
+}
+namespace Dunmarrow::Upgrades {
+class ResourceManager;
+}
+namespace Dunmarrow::Skills {
+class Skill;
+}
+
+namespace Dunmarrow::Enemies {
+
+class EnemyData;
+class Health;
+
+// A hostile actor of a run. Placed by the map generator (InitForSpawn), it takes its level
+// from how far along the map it stands, wanders round its spawn point, looks for the hero or
+// a fighting Wisp every targetUpdateInterval seconds, pulls allies within assistRange into
+// the fight, shoots at its target and, at zero hit points, drops its loot into the inventory,
+// counts the kill, grants combat experience and goes back to its pool.
+//
+// Lives on an object with a PathAgent, a PathDestinationSetter and a Health (taken from the
+// object on creation); animator, sprite renderer and labels are optional.
+class Enemy : public engine::Component {
+ public:
+  // Raised at every target search that finds a target (the main hero and every enabled enemy
+  // listen). A raise works on a snapshot: handlers may come and go while it runs.
+  inline static engine::Event<Enemy*> OnEngage;
+  // Raised when an enemy leaves the fight for good: it died, was disabled, went back to its
+  // pool (its segment left behind) or was destroyed. Whoever fights it drops it here.
+  inline static engine::Event<Enemy*> OnGone;
+
+  // Fighting Wisps, supplied by the Wisp side once it exists (absent: no Wisps).
+  inline static std::function<const std::vector<Hero::HeroBase*>&()> CombatWisps;
+  // Starts a pooled shot (the projectile side installs it): projectile object, target,
+  // damage, attacker level. Absent: the shot object is released at once.
+  inline static std::function<void(engine::GameObject* projectile, engine::GameObject* target, float damage,
+                                   int attackerLevel)>
+      LaunchShot;
+
+  struct WeightedSpriteLibraryEntry {
+    std::string asset;  // a variant's sprite sheet name
+    float weight = 1;
+  };
+
+  // ---- Set on the object template ----
+  const EnemyData* stats = nullptr;
+  engine::Ref<engine::Animator> animator;
+  engine::Ref<engine::SpriteRenderer> spriteRenderer;
+  bool invertXFlip = false;
+  bool fourDirectional = true;
+  engine::Ref<engine::GameObject> projectileOrigin;
+  float targetUpdateInterval = 1;
+  engine::Ref<WorldText> levelText;
+  bool randomizeSpriteLibraryOnSpawn = false;
+  std::vector<std::string> spriteLibraryVariants;
+  float regularSectionWeight = 1;
+  std::vector<WeightedSpriteLibraryEntry> weightedSpriteLibraryVariants;
+  const Skills::Skill* combatSkill = nullptr;
+
+  // ---- Lifetime ----
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void Update() override;
+
+  // Prepares a freshly placed enemy: hero, spawn point, level, agent, hit points, wander
+  // point, timers, appearance and label.
+  void InitForSpawn();
+  // Switches agent, destination setter and behaviour on or off (the activator calls it).
+  void SetActiveState(bool active);
+
+  // ---- Readings ----
+  const EnemyData* Stats() const { return stats; }
+  int Level() const { return level_; }
+  // Chasing something other than its wander point.
+  bool IsEngaged() const;
+  // defense + defensePerLevel x level; 0 without a type.
+  float GetDefense() const;
+  bool LogicActive() const { return logicActive_; }
+  engine::Vec2 SpawnPos() const { return spawnPos_; }
+  engine::Vec2 LastMoveDir() const { return lastMoveDir_; }
+  Health* GetHealth() const { return health_.get(); }
+  engine::PathAgent* Agent() const { return ai_.get(); }
+  engine::PathDestinationSetter* Setter() const { return setter_.get(); }
+  engine::GameObject* WanderTarget() const { return wanderTarget_.get(); }
+  // The current destination (target or wander point), or none.
+  engine::GameObject* Destination() const;
+  Hero::HeroBase* HeroTarget() const { return heroController_.get(); }
+  float NextAttack() const { return nextAttack_; }
+  float NextTargetUpdate() const { return nextTargetUpdate_; }
+  float NextWanderTime() const { return nextWanderTime_; }
+  // The display name this spawn took (plain or special).
+  const std::string& DisplayName() const { return displayName_; }
+  // Grows at every spawn, so a holder can tell this enemy from a later use of its object.
+  uint64_t SpawnSerial() const { return spawnSerial_; }
+
+  // "Lvl {0}" without a name, else "{0} Lvl {1}".
+  static std::string FormatLevelText(const std::string& name, int level);
+
+  // ---- Steps of a frame (public for tests) ----
+  // The nearest fighting candidate within vision (the hero first, winning ties), or none.
+  engine::GameObject* FindTarget() const;
+  void Behave();
+  void WanderStep();
+  void UpdateFacingAndAnimation();
+
+ private:
+  void OnAllyEngaged(Enemy* sender);
+  void HandleDeath();
+  void FaceTarget(engine::GameObject* target);
+  void Fire(engine::GameObject* target);
+  bool EnsureWanderTarget();
+  void ReleaseWanderTarget();
+  void ApplyAgentSettings();
+  void ApplySpriteVariant();
+  void ApplyLabel();
+  void RaiseGone();
+  static bool CanBeTargeted(const Hero::HeroBase* actor);
+
+  engine::Ref<engine::PathAgent> ai_;
+  engine::Ref<engine::PathDestinationSetter> setter_;
+  engine::Ref<Health> health_;
+  engine::Ref<Hero::HeroBase> heroController_;
+  engine::Ref<engine::GameObject> wanderTarget_;
+  float nextAttack_ = 0;
+  float nextTargetUpdate_ = 0;
+  float nextWanderTime_ = 0;
+  engine::Vec2 lastMoveDir_{0, -1};
+  bool logicActive_ = true;
+  engine::Vec2 spawnPos_{};
+  int level_ = 1;
+  engine::LayerMask blockingMask_;
+  std::string displayName_;
+  uint64_t spawnSerial_ = 0;
+  bool goneRaised_ = true;  // no fight to leave before the first spawn
+  engine::EventToken engageToken_ = 0;
+  engine::EventToken deathToken_ = 0;
+  std::vector<engine::Collider2D*> hits_;
+};
+
+}  // namespace Dunmarrow::Enemies
