@@ -8,6 +8,7 @@
 #include "world/quests/QuestData.h"
 #include "world/resources/Resource.h"
 #include "world/tasks/TaskData.h"
+#include "world/tasks/kinds/MeetingData.h"
 #include "hero/skills/Skill.h"
 #include "hero/HeroStats.h"
 #include "world/services/StatUpgrade.h"
@@ -28,6 +29,7 @@ void RegisterContentTypes() {
   // Tasks.
   ContentDatabase::RegisterType<Tasks::TaskData>("TaskData");
   ContentDatabase::RegisterType<Skills::Skill>("Skill");
+  ContentDatabase::RegisterType<Tasks::MeetingData>("MeetingData");
 
   // The hero.
   engine::AnimatorController::RegisterContentType();

@@ -1,5 +1,5 @@
 #pragma once
-#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -98,9 +98,10 @@ class ProceduralTaskGenerator : public engine::Component, public MapGeneration::
   // ---- building blocks (also for the enemy placement) ----
   // Slots for a width and a density: the single-precision product, halves to even.
   static int SlotCount(float width, float density);
-  // Index of the entry picked by weight at worldX among those passing the filter; -1 for none.
-  // weightOf(i) and passes(i) are asked per index. An entry of weight 0 is never picked.
-  static int PickIndex(int count, const std::function<float(int)>& weightOf, const std::function<bool(int)>& passes);
+  // The weighted pick over weights already taken at the slot's x (an entry the filter turns
+  // away weighs 0): index of the picked entry, or -1 when the weights add up to 0 or less.
+  // An entry of weight 0 is never picked.
+  static int PickIndex(std::span<const float> weights);
   const TaskData* PickTaskEntry(float worldX);
   const TaskData* PickTaskFromCategory(const WeightedTaskCategory& category, float worldX);
   // True for no band list (or an empty one) or one that names a band of this map.
@@ -162,7 +163,7 @@ class ProceduralTaskGenerator : public engine::Component, public MapGeneration::
   std::vector<Placed> scratchPlaced_;
   std::vector<engine::Vec2> candidates_;
   std::vector<engine::Vec2> bandSpots_;
-  std::vector<const TaskData*> pickList_;
+  std::vector<float> weights_;
 };
 
 }  // namespace Dunmarrow::Tasks
