@@ -74,11 +74,12 @@ float BaseTask::GrantCompletionXP() {
   if (holder && holder->IsWisp()) return 0;
   if (!associatedSkill || !taskData) return 0;
   if (!(taskData->xpForCompletion > 0)) return 0;
+  // Without a skill controller nothing receives the experience, so none is recorded either.
+  auto* skills = Skills::SkillController::Instance();
+  if (!skills) return 0;
   float xp = taskData->xpForCompletion;
-  if (auto* skills = Skills::SkillController::Instance()) {
-    xp *= static_cast<float>(skills->GetEffectMultiplier(associatedSkill, Skills::MilestoneType::DoubleXP));
-    skills->AddExperience(associatedSkill, xp);
-  }
+  xp *= static_cast<float>(skills->GetEffectMultiplier(associatedSkill, Skills::MilestoneType::DoubleXP));
+  skills->AddExperience(associatedSkill, xp);
   lastGrantedXp_ = xp;
   // The skill's Wisp milestones come with skill progress and the Wisps themselves.
   return xp;

@@ -87,7 +87,7 @@ TEST_P(GrantXpTest, ExperienceOnlyForTheMainHeroWithSkillAndData) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GrantXpTest,
                          ::testing::Values(XpCase{"MainHero", false, true, true, 5, true, 5},
-                                           XpCase{"WithoutSkillController", false, true, true, 5, false, 5},
+                                           XpCase{"WithoutSkillController", false, true, true, 5, false, 0},
                                            XpCase{"Wisp", true, true, true, 5, true, 0},
                                            XpCase{"NoSkill", false, false, true, 5, true, 0},
                                            XpCase{"NoData", false, true, false, 5, true, 0},
