@@ -29,6 +29,8 @@ class OracleTest : public save_test::SaveWorld {
     GameData d;
     d.PlayTime = playTime;
     d.DateQuitString = "03/14/2025 16:05:09";
+    // Written by this version, as a real write stamps it: no migration is due on load.
+    d.GameVersionCreated = d.LastGameVersion = Harrowick::AppInfo::Version();
     if (edit) edit(d);
     auto& store = SaveManager::Instance();
     store.SetCurrentSlot("Save" + std::to_string(slotNumber));
