@@ -1,0 +1,45 @@
+#include "world/run/RunCameraFollow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/Time.h"
+#include "engine/draw/Renderer2D.h"
+
+namespace Dunmarrow::Run {
+
+float RunCameraFollow::OrthographicSizeFor(int screenHeight) const {
+  const float rows = std::max(1.0f, maxY - minY);
+  const float h = static_cast<float>(std::max(1, screenHeight));
+  // Screen pixels per art pixel: whole, and large enough that the view stays inside the rows.
+  const float scale = std::max(1.0f, std::ceil(h / (rows * artPixelsPerUnit) - 1e-4f));
+  return h / (scale * artPixelsPerUnit) * 0.5f;
+}
+
+void RunCameraFollow::Snap() { Place(-1); }
+
+void RunCameraFollow::LateUpdate() { Place(engine::Time::deltaTime()); }
+
+void RunCameraFollow::Place(float dt) {
+  if (!cam_) cam_ = GetComponent<engine::VirtualCamera>();
+  engine::VirtualCamera* cam = cam_.get();
+  const float half = OrthographicSizeFor(engine::Renderer2D::Instance().height());
+  if (cam) cam->orthographicSize = half;
+  engine::GameObject* t = target.get();
+  if (!t) return;
+  const engine::Vec2 p = t->position();
+  const float lo = minY + half, hi = maxY - half;
+  const engine::Vec2 goal{p.x + leadX, lo <= hi ? std::clamp(p.y, lo, hi) : (minY + maxY) * 0.5f};
+  engine::Vec2 at = gameObject()->position();
+  if (dt < 0 || smoothing <= 0) {
+    at = goal;
+  } else {
+    const float k = 1.0f - std::exp(-smoothing * dt);
+    at.x += (goal.x - at.x) * k;
+    at.y += (goal.y - at.y) * k;
+  }
+  gameObject()->setPosition(at);
+}
+
+}  // namespace Dunmarrow::Run
