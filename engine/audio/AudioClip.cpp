@@ -1,5 +1,8 @@
 #include "engine/audio/AudioClip.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -36,7 +39,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
   s->data = std::move(interleaved);
   s->data.resize(static_cast<size_t>(s->frames() * s->channels));
   clip->frames_ = s->frames();
-  clip->rendered_ = std::move(s);
+  clip->data_->Set(std::move(s));
   return clip;
 }
 
@@ -56,19 +59,34 @@ float AudioClip::length() const {
   return frequency_ > 0 ? static_cast<float>(static_cast<double>(frames_) / frequency_) : 0.0f;
 }
 
-bool AudioClip::isRendered() const {
-  std::lock_guard lock(renderLock_);
-  return rendered_ != nullptr;
-}
-
 std::shared_ptr<const AudioSamples> AudioClip::Render() const {
+  if (isRenderingInBackground()) {
+    while (!isRendered()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   std::lock_guard lock(renderLock_);
-  if (!rendered_ && hasRecipe_) {
+  if (!isRendered() && hasRecipe_) {
     auto s = std::make_shared<AudioSamples>(recipe_.Render());
     if (s->frames() != frames_) Log::Warning("Sound '{}' rendered {} frames, expected {}.", name, s->frames(), frames_);
-    rendered_ = std::move(s);
+    data_->Set(std::move(s));
   }
-  return rendered_;
+  return data_->samples;
+}
+
+void AudioClip::RenderInBackground(const std::vector<const AudioClip*>& clips) {
+  struct Job {
+    SoundRecipe recipe;
+    std::shared_ptr<AudioClipData> data;
+  };
+  std::vector<Job> jobs;
+  for (const AudioClip* c : clips) {
+    if (!c || !c->hasRecipe_ || c->isRendered() || c->background_.exchange(true)) continue;
+    jobs.push_back({c->recipe_, c->data_});
+  }
+  if (jobs.empty()) return;
+  // The worker owns copies of what it needs, so it never touches a clip that goes away.
+  std::thread([jobs = std::move(jobs)]() mutable {
+    for (auto& j : jobs) j.data->Set(std::make_shared<AudioSamples>(j.recipe.Render()));
+  }).detach();
 }
 
 }  // namespace engine

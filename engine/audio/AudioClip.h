@@ -1,10 +1,12 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClipData.h"
 #include "engine/audio/AudioSamples.h"
 #include "engine/audio/SoundRecipe.h"
 #include "engine/content/Asset.h"
@@ -28,10 +30,16 @@ class AudioClip : public Asset {
   int64_t samples() const { return frames_; }  // frames per channel
   int channels() const { return channels_; }
   int frequency() const { return frequency_; }
-  bool isRendered() const;
+  bool isRendered() const { return data_->Get() != nullptr; }
+  bool isRenderingInBackground() const { return background_.load() && !isRendered(); }
 
-  // The samples, rendering the recipe on first use (main thread; once per clip).
+  // The samples, rendering the recipe on first use (main thread; once per clip). Waits for
+  // a background render of this clip that is still running.
   std::shared_ptr<const AudioSamples> Render() const;
+  // Renders the clips not rendered yet on a worker thread, in order, so long tunes do not
+  // hold up the first frame. Voices started meanwhile wait for their samples.
+  static void RenderInBackground(const std::vector<const AudioClip*>& clips);
+  const std::shared_ptr<AudioClipData>& data() const { return data_; }
   const SoundRecipe* recipe() const { return hasRecipe_ ? &recipe_ : nullptr; }
 
   // A stable seed from the clip's name, so renders repeat exactly.
@@ -46,7 +54,8 @@ class AudioClip : public Asset {
   int channels_ = 1;
   int frequency_ = 44100;
   mutable std::mutex renderLock_;
-  mutable std::shared_ptr<const AudioSamples> rendered_;
+  std::shared_ptr<AudioClipData> data_ = std::make_shared<AudioClipData>();
+  mutable std::atomic<bool> background_{false};
 };
 
 }  // namespace engine

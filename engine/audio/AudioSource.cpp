@@ -65,7 +65,9 @@ void AudioSource::setOutputAudioMixerGroup(std::shared_ptr<AudioMixerGroup> grou
 std::shared_ptr<AudioVoice> AudioSource::MakeVoice(const AudioClip* clip, float scale, bool loop) const {
   auto v = std::make_shared<AudioVoice>();
   // Only a device that mixes needs the samples; without one the clip is never rendered.
-  if (AudioSystem::hasDevice()) v->samples = clip->Render();
+  // A clip still rendering in the background is waited for by the mixer, not here.
+  if (AudioSystem::hasDevice() && !clip->isRenderingInBackground()) clip->Render();
+  v->data = clip->data();
   v->frames = clip->samples();
   v->frequency = clip->frequency();
   v->pitch = pitch_;

@@ -178,8 +178,9 @@ void AudioSystem::Mix(float* out, int frames) {
   const double outRate = s.frequency;
   for (auto& vp : s.voices) {
     AudioVoice& v = *vp;
-    if (v.done || v.paused || !v.samples || v.frames <= 0) continue;
-    const AudioSamples& smp = *v.samples;
+    const AudioSamples* ready = v.data ? v.data->Get() : nullptr;
+    if (v.done || v.paused || !ready || v.frames <= 0) continue;
+    const AudioSamples& smp = *ready;
     const int64_t len = std::min<int64_t>(v.frames, smp.frames());
     if (len <= 0) {
       v.done = true;

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/audio/AudioSamples.h"
+#include "engine/audio/AudioClipData.h"
 
 namespace engine {
 
 // One sounding clip: the main clip of a source or one of its one-shots. Shared between the
 // source (main thread) and the mixer (audio thread); fields are changed under AudioSystem's lock.
 struct AudioVoice {
-  std::shared_ptr<const AudioSamples> samples;  // null until rendered (no device: never)
+  std::shared_ptr<const AudioClipData> data;  // samples once rendered (no device: never); the voice waits until then
   int64_t frames = 0;                           // clip length in its own frames
   int frequency = 44100;
   double position = 0;  // frames into the clip

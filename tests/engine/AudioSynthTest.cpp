@@ -224,3 +224,23 @@ TEST(SoundRecipeTest, ABrokenContentFileIsReportedByNameAndSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AudioClipTest, ABackgroundRenderGivesTheSameSamplesAsRenderingInPlace) {
+  const char* recipe = R"({"music":{"tempo":140,"beats":16,"instruments":{"a":{"wave":"pluck"}},
+      "tracks":[{"instrument":"a","notes":"C4 E4 G4 C5 | C4 E4 G4 C5 | A3 C4 E4 A4 | G3 B3 D4 G4"}]}})";
+  std::string error;
+  auto inPlace = AudioClip::FromRecipe("tune", json::parse(recipe), error);
+  auto background = AudioClip::FromRecipe("tune", json::parse(recipe), error);
+  ASSERT_TRUE(inPlace && background) << error;
+  AudioClip::RenderInBackground({background.get(), nullptr, background.get()});
+  EXPECT_TRUE(background->isRendered() || background->isRenderingInBackground());
+  auto waited = background->Render();  // waits for the worker
+  ASSERT_TRUE(background->isRendered());
+  EXPECT_FALSE(background->isRenderingInBackground());
+  EXPECT_EQ(waited->data, inPlace->Render()->data);
+  EXPECT_EQ(waited->frames(), background->samples());
+}
+
+}  // namespace

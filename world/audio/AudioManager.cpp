@@ -40,17 +40,18 @@ void AudioManager::Awake() {
   Singleton::Awake();
   if (Instance() != this) return;
   SfxPlayer::SetMixerGroup(sfxGroup);
-  // With a device, render every clip now rather than at the first hit of a fight.
+  // With a device, render every clip on a worker now (the main tune first) rather than at
+  // the first hit of a fight; without one nothing is ever rendered.
   if (engine::AudioSystem::hasDevice()) {
-    for (auto& [track, clip] : musicClips)
-      if (clip) clip->Render();
+    std::vector<const engine::AudioClip*> all;
+    if (auto it = musicClips.find(MusicTrack::Main); it != musicClips.end()) all.push_back(it->second);
+    for (auto& [track, clip] : musicClips) all.push_back(clip);
     for (const ClipList* l : {&woodcuttingClips, &farmingClips, &fishingClips, &miningClips, &slimeClips,
                               &weaponSwingClips, &skeletonArcherClips, &skeletonMageClips, &chestOpenClips,
                               &skeletonDeathClips})
-      for (auto* c : *l)
-        if (c) c->Render();
-    for (auto* c : {fishCatchClip, heroDeathClip, uiButtonClickClip})
-      if (c) c->Render();
+      all.insert(all.end(), l->begin(), l->end());
+    for (auto* c : {fishCatchClip, heroDeathClip, uiButtonClickClip}) all.push_back(c);
+    engine::AudioClip::RenderInBackground(all);
   }
   if (auto* src = musicSource.get()) {
     src->setLoop(true);

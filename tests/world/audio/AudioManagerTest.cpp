@@ -484,8 +484,6 @@ class AudioContentManagerTest : public testing_support::TestWorld {
     TestWorld::SetUp();
     engine::ContentDatabase::SetRoot({});
     Dunmarrow::World::RegisterContentTypes();
-    engine::AudioSystem::RegisterContentTypes();
-    engine::ContentDatabase::RegisterType<AudioManagerSettings>("AudioManagerSettings");
     SfxPlayer::Init();
   }
 };
