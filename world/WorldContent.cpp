@@ -15,6 +15,7 @@
 #include "world/map/MapGenerationConfig.h"
 #include "world/map/TerrainSettings.h"
 #include "world/audio/AudioManagerSettings.h"
+#include "hero/enemies/EnemyData.h"
 
 namespace Dunmarrow::World {
 
@@ -35,6 +36,9 @@ void RegisterContentTypes() {
   engine::AnimatorController::RegisterContentType();
   ContentDatabase::RegisterType<Hero::HeroStats>("HeroStats");
   ContentDatabase::RegisterType<Upgrades::StatUpgrade>("StatUpgrade");
+
+  // Enemies.
+  ContentDatabase::RegisterType<Enemies::EnemyData>("EnemyData");
 
   // Maps and terrain.
   engine::TileBase::RegisterContentTypes();

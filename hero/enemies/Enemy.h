@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -23,7 +24,7 @@ namespace Dunmarrow::Hero {
 class HeroBase;
 }
 namespace Dunmarrow::Upgrades {
-class ResourceManager;
+class Resource;
 }
 namespace Dunmarrow::Skills {
 class Skill;
@@ -117,8 +118,13 @@ class Enemy : public engine::Component {
   // Grows at every spawn, so a holder can tell this enemy from a later use of its object.
   uint64_t SpawnSerial() const { return spawnSerial_; }
 
+  // The appearance variant this spawn picked (empty: the template's own).
+  const std::string& SpriteVariant() const { return spriteVariant_; }
+
   // "Lvl {0}" without a name, else "{0} Lvl {1}".
   static std::string FormatLevelText(const std::string& name, int level);
+  // What a kill dropped: icon tag and whole amount per resource, three to a line.
+  static std::string DropText(const std::vector<std::pair<Upgrades::Resource*, double>>& summed);
 
   // ---- Steps of a frame (public for tests) ----
   // The nearest fighting candidate within vision (the hero first, winning ties), or none.
@@ -154,6 +160,7 @@ class Enemy : public engine::Component {
   int level_ = 1;
   engine::LayerMask blockingMask_;
   std::string displayName_;
+  std::string spriteVariant_;
   uint64_t spawnSerial_ = 0;
   bool goneRaised_ = true;  // no fight to leave before the first spawn
   engine::EventToken engageToken_ = 0;

@@ -1,0 +1,465 @@
+#include "hero/enemies/Enemy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/draw/SpriteRenderer.h"
+#include "engine/nav/PathAgent.h"
+#include "engine/nav/PathDestinationSetter.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Physics2D.h"
+#include "foundation/core/StaticReferences.h"
+#include "foundation/text/TextStrings.h"
+#include "foundation/utilities/pooling/PoolManager.h"
+#include "hero/HeroBase.h"
+#include "hero/HeroController.h"
+#include "hero/enemies/EnemyActivator.h"
+#include "hero/enemies/EnemyData.h"
+#include "hero/enemies/EnemyKillTracker.h"
+#include "hero/enemies/EnemyNameProvider.h"
+#include "hero/enemies/EnemySpriteVariants.h"
+#include "hero/enemies/Health.h"
+#include "hero/fx/FloatingText.h"
+#include "hero/fx/WorldText.h"
+#include "hero/skills/MilestoneBonus.h"
+#include "hero/skills/MilestoneWispSpawner.h"
+#include "hero/skills/Skill.h"
+#include "hero/skills/SkillController.h"
+#include "world/map/MapGenerationConfig.h"
+#include "world/resources/DropResolver.h"
+#include "world/resources/Resource.h"
+#include "world/resources/ResourceManager.h"
+#include "world/services/IBuffManager.h"
+#include "world/stats/GameplayStatTracker.h"
+#include "world/tasks/TaskController.h"
+
+namespace Dunmarrow::Enemies {
+
+using engine::GameObject;
+using engine::Vec2;
+using Harrowick::Utilities::Pooling::PoolManager;
+
+namespace {
+
+constexpr float kMinTargetInterval = 0.1f;
+constexpr float kMinAttackSpeed = 0.01f;
+constexpr int kWanderTries = 5;
+constexpr float kWanderClearRadius = 0.2f;
+constexpr const char* kWanderPoolName = "EnemyWanderTarget";
+
+float FlatDistance(Vec2 a, Vec2 b) { return Vec2::Distance(a, b); }
+
+}  // namespace
+
+// ---- lifetime ----
+
+void Enemy::Awake() {
+  ai_ = GetComponent<engine::PathAgent>();
+  setter_ = GetComponent<engine::PathDestinationSetter>();
+  health_ = GetComponent<Health>();
+  blockingMask_ = engine::LayerMask::FromLayer(engine::Layers::NameToLayer("Blocking"));
+  if (stats) ApplyAgentSettings();
+  if (Health* h = health_.get()) deathToken_ = h->OnDeath.Subscribe([this] { HandleDeath(); }, this);
+  nextWanderTime_ = engine::Time::time();
+  nextTargetUpdate_ = engine::Time::time();
+  hits_.assign(4, nullptr);
+}
+
+void Enemy::OnEnable() {
+  goneRaised_ = false;
+  if (EnemyActivator* act = EnemyActivator::Instance()) act->Register(this);
+  engageToken_ = OnEngage.Subscribe([this](Enemy* sender) { OnAllyEngaged(sender); }, this);
+  if (engine::Animator* a = animator.get(); a && a->controller()) {
+    const std::string state = a->CurrentStateName();
+    if (!state.empty()) a->Play(state, engine::Random::value());
+  }
+  if (!wanderTarget_ && EnsureWanderTarget() && setter_) setter_->SetTarget(wanderTarget_.get());
+}
+
+void Enemy::OnDisable() {
+  if (EnemyActivator* act = EnemyActivator::Instance()) act->Unregister(this);
+  OnEngage.Unsubscribe(engageToken_);
+  engageToken_ = 0;
+  GameObject* wander = wanderTarget_.get();
+  if (setter_ && wander && setter_->target() == wander) setter_->SetTarget(nullptr);
+  ReleaseWanderTarget();
+  RaiseGone();
+}
+
+void Enemy::OnDestroy() {
+  if (Health* h = health_.get()) h->OnDeath.Unsubscribe(deathToken_);
+  deathToken_ = 0;
+  OnEngage.Unsubscribe(engageToken_);
+  engageToken_ = 0;
+  ReleaseWanderTarget();
+  RaiseGone();
+}
+
+void Enemy::RaiseGone() {
+  // Once per stay on the map: whoever fights this enemy must not keep fighting its object,
+  // which the pool may soon hand out again on another segment.
+  if (goneRaised_) return;
+  goneRaised_ = true;
+  OnGone.Raise(this);
+}
+
+void Enemy::ApplyAgentSettings() {
+  engine::PathAgent* agent = ai_.get();
+  if (!agent || !stats) return;
+  agent->maxSpeed = stats->moveSpeed;
+  agent->endReachedDistance = stats->attackRange;
+  agent->slowdownDistance = std::max(agent->slowdownDistance, stats->attackRange);
+}
+
+void Enemy::InitForSpawn() {
+  Hero::HeroBase* hero = Hero::HeroController::Instance();
+  if (!hero) {
+    if (auto* list = GetComponentInParent<Tasks::TaskController>()) hero = list->hero.get();
+  }
+  heroController_ = hero;
+  ++spawnSerial_;
+
+  spawnPos_ = gameObject()->position();
+  level_ = 1;
+  if (stats) {
+    const auto* recipe = MapGeneration::MapGenerationConfig::current;
+    const float offset = recipe ? recipe->taskGeneratorSettings.enemySpawnXOffset : 0.0f;
+    level_ = stats->GetLevel(spawnPos_.x - offset - stats->minX);
+
+    if (engine::PathAgent* agent = ai_.get()) {
+      agent->setEnabled(true);
+      ApplyAgentSettings();
+      agent->Teleport(spawnPos_, true);
+    }
+    if (setter_) setter_->setEnabled(true);
+    logicActive_ = true;
+    if (Health* h = health_.get()) h->Init(stats->GetMaxHealthForLevel(level_));
+  }
+
+  if (EnsureWanderTarget()) {
+    wanderTarget_->setPosition(spawnPos_);
+    if (setter_) setter_->SetTarget(wanderTarget_.get());
+  }
+  const float now = engine::Time::time();
+  nextWanderTime_ = now;
+  nextTargetUpdate_ = now;
+  nextAttack_ = 0;
+
+  ApplySpriteVariant();
+  ApplyLabel();
+}
+
+void Enemy::ApplySpriteVariant() {
+  if (!randomizeSpriteLibraryOnSpawn) return;
+  std::vector<EnemySpriteVariants::Weighted> weighted;
+  weighted.reserve(weightedSpriteLibraryVariants.size());
+  for (const auto& e : weightedSpriteLibraryVariants) weighted.push_back({e.asset, e.weight});
+  const std::string pick = EnemySpriteVariants::Pick(spriteLibraryVariants, weighted, regularSectionWeight);
+  if (!pick.empty()) spriteVariant_ = pick;
+}
+
+void Enemy::ApplyLabel() {
+  displayName_ = EnemyNameProvider::GetName(stats ? stats->enemyName : std::string());
+  if (!displayName_.empty()) gameObject()->setName(displayName_);
+  if (WorldText* label = levelText.get()) label->text = FormatLevelText(displayName_, level_);
+}
+
+std::string Enemy::FormatLevelText(const std::string& name, int level) {
+  if (name.empty()) return "Lvl " + std::to_string(level);
+  return name + " Lvl " + std::to_string(level);
+}
+
+void Enemy::SetActiveState(bool active) {
+  if (engine::PathAgent* agent = ai_.get()) agent->setEnabled(active);
+  if (engine::PathDestinationSetter* s = setter_.get()) s->setEnabled(active);
+  logicActive_ = active;
+  if (!active) {
+    if (engine::Animator* a = animator.get()) {
+      a->SetFloat("MoveX", 0);
+      a->SetFloat("MoveY", 0);
+      a->SetFloat("MoveMagnitude", 0);
+    }
+  }
+}
+
+// ---- readings ----
+
+GameObject* Enemy::Destination() const {
+  engine::PathDestinationSetter* s = setter_.get();
+  return s ? s->target() : nullptr;
+}
+
+bool Enemy::IsEngaged() const {
+  engine::PathDestinationSetter* s = setter_.get();
+  if (!s) return false;
+  GameObject* t = s->target();
+  return t && t != wanderTarget_.get();
+}
+
+float Enemy::GetDefense() const { return stats ? stats->GetDefenseForLevel(level_) : 0.0f; }
+
+// ---- a frame ----
+
+void Enemy::Update() {
+  UpdateFacingAndAnimation();
+  if (logicActive_) Behave();
+}
+
+bool Enemy::CanBeTargeted(const Hero::HeroBase* actor) {
+  return actor && actor->isActiveAndEnabled() && actor->AllowAttacks();
+}
+
+GameObject* Enemy::FindTarget() const {
+  if (!stats) return nullptr;
+  const Vec2 pos = gameObject()->position();
+  GameObject* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  // The hero goes first and keeps a tie.
+  if (Hero::HeroBase* hero = heroController_.get(); CanBeTargeted(hero)) {
+    const float d = FlatDistance(pos, hero->gameObject()->position());
+    if (d <= stats->visionRange) {
+      best = hero->gameObject();
+      bestDistance = d;
+    }
+  }
+  if (CombatWisps) {
+    for (Hero::HeroBase* wisp : CombatWisps()) {
+      if (!CanBeTargeted(wisp)) continue;
+      const float d = FlatDistance(pos, wisp->gameObject()->position());
+      if (d <= stats->visionRange && d < bestDistance) {
+        best = wisp->gameObject();
+        bestDistance = d;
+      }
+    }
+  }
+  return best;
+}
+
+void Enemy::Behave() {
+  if (!stats) return;
+  const float now = engine::Time::time();
+  if (now >= nextTargetUpdate_) {
+    if (GameObject* target = FindTarget()) {
+      if (setter_) setter_->SetTarget(target);
+      OnEngage.Raise(this);
+      // A listener may have taken this enemy off the map.
+      if (!gameObject()->activeInHierarchy() || isDestroyed()) return;
+    } else {
+      if (setter_ && EnsureWanderTarget() && setter_->target() != wanderTarget_.get())
+        setter_->SetTarget(wanderTarget_.get());
+      WanderStep();
+    }
+    nextTargetUpdate_ = now + std::max(targetUpdateInterval, kMinTargetInterval);
+  }
+
+  GameObject* dest = Destination();
+  if (dest && dest != wanderTarget_.get()) {
+    const float d = FlatDistance(gameObject()->position(), dest->position());
+    if (d <= stats->attackRange && now >= nextAttack_) {
+      nextAttack_ = now + 1.0f / std::max(stats->attackSpeed, kMinAttackSpeed);
+      FaceTarget(dest);
+      if (engine::Animator* a = animator.get(); a && a->controller()) a->Play("Attack");
+      Fire(dest);
+    }
+  } else if (dest && dest == wanderTarget_.get()) {
+    WanderStep();
+  }
+}
+
+void Enemy::OnAllyEngaged(Enemy* sender) {
+  if (!sender || sender == this || !setter_ || !stats) return;
+  if (!sender->IsEngaged()) return;
+  GameObject* senderDest = sender->Destination();
+  if (!senderDest || senderDest == wanderTarget_.get()) return;
+  if (FlatDistance(gameObject()->position(), sender->gameObject()->position()) <= stats->assistRange)
+    setter_->SetTarget(senderDest);
+}
+
+bool Enemy::EnsureWanderTarget() {
+  if (GameObject* w = wanderTarget_.get()) {
+    // A marker that went back to its pool meanwhile is no longer ours.
+    if (w->activeInHierarchy()) return true;
+    wanderTarget_.reset();
+  }
+  GameObject* w = PoolManager::GetNamed(kWanderPoolName);
+  if (!w) return false;
+  w->hideFlags = 1;
+  w->SetParent(nullptr, true);
+  w->setPosition(gameObject()->position());
+  wanderTarget_ = w;
+  return true;
+}
+
+void Enemy::ReleaseWanderTarget() {
+  if (GameObject* w = wanderTarget_.get()) PoolManager::Release(w);
+  wanderTarget_.reset();
+}
+
+void Enemy::WanderStep() {
+  if (!stats || !ai_ || !setter_) return;
+  if (!EnsureWanderTarget()) return;
+  GameObject* wander = wanderTarget_.get();
+  if (setter_->target() != wander) setter_->SetTarget(wander);
+  const float now = engine::Time::time();
+  if (!ai_->reachedEndOfPath() || now < nextWanderTime_) return;
+
+  const float maxD = std::max(0.0f, stats->wanderDistance);
+  const float minD = std::clamp(stats->minWanderDistance, 0.0f, maxD);
+  Vec2 candidate = gameObject()->position();
+  bool found = false;
+  for (int i = 0; i < kWanderTries && !found; ++i) {
+    Vec2 dir = engine::Random::insideUnitCircle();
+    if (dir.x * dir.x + dir.y * dir.y < 0.00001f) dir = Vec2{1, 0};
+    const float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    dir = Vec2{dir.x / len, dir.y / len};
+    const float dist = maxD <= minD ? maxD : engine::Random::Range(minD, maxD);
+    const Vec2 c{spawnPos_.x + dir.x * dist, spawnPos_.y + dir.y * dist};
+    if (engine::Physics2D::OverlapCircle(c, kWanderClearRadius, hits_, blockingMask_) == 0) {
+      candidate = c;
+      found = true;
+    }
+  }
+  wander->setPosition(candidate);
+  setter_->SetTarget(wander);
+  nextWanderTime_ = now + engine::Random::Range(1.0f, 3.0f);
+}
+
+void Enemy::Fire(GameObject* target) {
+  if (!stats || !target) return;
+  const engine::Prefab* prefab = stats->ProjectilePrefab();
+  if (!prefab) return;
+  GameObject* shot = PoolManager::Get(*prefab);
+  if (!shot) return;
+  GameObject* origin = projectileOrigin.get();
+  shot->setPosition(origin ? origin->position() : gameObject()->position());
+  shot->setLocalRotation(0);
+  const float damage = stats->GetDamageForLevel(level_);
+  if (LaunchShot)
+    LaunchShot(shot, target, damage, level_);
+  else
+    PoolManager::Release(shot);
+}
+
+void Enemy::FaceTarget(GameObject* target) {
+  const Vec2 pos = gameObject()->position();
+  const Vec2 t = target->position();
+  Vec2 v{t.x - pos.x, t.y - pos.y};
+  if (fourDirectional) {
+    v = std::fabs(v.x) >= std::fabs(v.y) ? Vec2{v.x, 0} : Vec2{0, v.y};
+  } else {
+    v = Vec2{v.x, 0};
+  }
+  if (v.x * v.x + v.y * v.y > 0.0001f) lastMoveDir_ = v;
+  if (engine::Animator* a = animator.get()) {
+    a->SetFloat("MoveX", lastMoveDir_.x);
+    a->SetFloat("MoveY", lastMoveDir_.y);
+    a->SetFloat("MoveMagnitude", 0);
+  }
+  if (engine::SpriteRenderer* r = spriteRenderer.get())
+    r->flipX = invertXFlip ? lastMoveDir_.x > 0 : lastMoveDir_.x < 0;
+}
+
+void Enemy::UpdateFacingAndAnimation() {
+  Vec2 desired{};
+  if (engine::PathAgent* agent = ai_.get()) desired = agent->desiredVelocity();
+  Vec2 v = desired;
+  if (v.x * v.x + v.y * v.y < 0.0001f) {
+    if (GameObject* dest = Destination()) {
+      const Vec2 pos = gameObject()->position();
+      const Vec2 d = dest->position();
+      v = Vec2{d.x - pos.x, d.y - pos.y};
+    }
+  }
+  if (fourDirectional) {
+    v = std::fabs(v.x) >= std::fabs(v.y) ? Vec2{v.x, 0} : Vec2{0, v.y};
+  } else {
+    v = Vec2{v.x, 0};
+  }
+  if (v.x * v.x + v.y * v.y > 0.0001f) lastMoveDir_ = v;
+  if (engine::Animator* a = animator.get()) {
+    a->SetFloat("MoveX", lastMoveDir_.x);
+    a->SetFloat("MoveY", lastMoveDir_.y);
+    a->SetFloat("MoveMagnitude", std::sqrt(desired.x * desired.x + desired.y * desired.y));
+  }
+  if (engine::SpriteRenderer* r = spriteRenderer.get())
+    r->flipX = invertXFlip ? lastMoveDir_.x > 0 : lastMoveDir_.x < 0;
+}
+
+// ---- death ----
+
+void Enemy::HandleDeath() {
+  using Upgrades::ResourceManager;
+  ResourceManager* inventory = ResourceManager::Instance();
+  if (!inventory || !stats) return;
+
+  Skills::SkillController* skills = Skills::SkillController::Instance();
+  const Skills::Skill* combat = skills ? skills->CombatSkill() : nullptr;
+  int m = 1;
+  float g = 1;
+  if (skills && combat) {
+    m = skills->GetEffectMultiplier(combat, Skills::MilestoneType::DoubleResources);
+    g = skills->GetResourceGainMultiplier();
+  }
+  const Vec2 pos = gameObject()->position();
+  const auto drops = Upgrades::DropResolver::RollDrops(stats->resourceDrops, stats->additionalLootChances, pos.x, false);
+  Services::IBuffManager* buffs = Services::IBuffManager::Instance();
+
+  std::vector<std::pair<Upgrades::Resource*, double>> summed;
+  for (const auto& drop : drops) {
+    if (!drop.resource) continue;
+    float amount = g * static_cast<float>(m * drop.count);
+    if (buffs) amount *= buffs->ResourceGainMultiplier();
+    inventory->Add(drop.resource, amount, false, true, true);
+    auto it = std::find_if(summed.begin(), summed.end(), [&](const auto& p) { return p.first == drop.resource; });
+    if (it == summed.end())
+      summed.emplace_back(drop.resource, amount);
+    else
+      it->second += amount;
+  }
+  if (!summed.empty() && Harrowick::SaveData::StaticReferences::ItemDropFloatingText()) {
+    FloatingText::SpawnResourceText(DropText(summed), pos + Vec2{0, 1}, FloatingText::DefaultColor, 8, nullptr,
+                                    Harrowick::SaveData::StaticReferences::DropFloatingTextDuration());
+  }
+
+  if (Stats::EnemyKillTracker* kills = Stats::EnemyKillTracker::Instance()) kills->RegisterKill(stats);
+  if (Stats::GameplayStatTracker* tracker = Stats::GameplayStatTracker::Instance()) tracker->AddKill(stats->name);
+
+  if (skills && combat) {
+    skills->AddExperience(combat, static_cast<float>(stats->experience));
+    for (const Skills::MilestoneBonus* unlocked : skills->UnlockedMilestones(combat)) {
+      if (!unlocked) continue;
+      // The skill's first milestone of that id decides, as the save knows milestones by id.
+      const Skills::MilestoneBonus* first = nullptr;
+      for (const auto& mb : combat->milestones)
+        if (mb.bonusID == unlocked->bonusID) {
+          first = &mb;
+          break;
+        }
+      if (!first || first->type != Skills::MilestoneType::SpawnWisp) continue;
+      if (engine::Random::value() <= first->chance) {
+        Skills::MilestoneWispSpawner::Spawn(first->wispSpawnConfig ? &*first->wispSpawnConfig : nullptr,
+                                            first->wispDuration, {combat}, true, 1);
+      }
+    }
+  }
+}
+
+std::string Enemy::DropText(const std::vector<std::pair<Upgrades::Resource*, double>>& summed) {
+  std::string text;
+  for (size_t i = 0; i < summed.size(); ++i) {
+    if (i > 0) text += (i % 3 == 0) ? "\n" : ", ";
+    const double whole = std::floor(summed[i].second);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", whole);
+    text += Harrowick::Utilities::TextStrings::ResourceIcon(summed[i].first->resourceID) + buf;
+  }
+  return text;
+}
+
+}  // namespace Dunmarrow::Enemies

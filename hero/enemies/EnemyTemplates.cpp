@@ -1,0 +1,171 @@
+#include "hero/enemies/EnemyTemplates.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/content/ContentDatabase.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/draw/SpriteRenderer.h"
+#include "engine/nav/PathAgent.h"
+#include "engine/nav/PathDestinationSetter.h"
+#include "hero/enemies/Enemy.h"
+#include "hero/enemies/EnemyData.h"
+#include "hero/enemies/Health.h"
+#include "hero/fx/WorldText.h"
+#include "hero/projectiles/Projectile.h"
+
+namespace Dunmarrow::Enemies {
+
+using nlohmann::json;
+
+namespace {
+
+bool ReadVec(const json& j, const char* key, engine::Vec2& out, std::string& error) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return true;
+  if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
+    error = std::string("the field \"") + key + "\" must be [x, y]";
+    return false;
+  }
+  out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+  return true;
+}
+
+bool ReadString(const json& j, const char* key, std::string& out, std::string& error) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return true;
+  if (!it->is_string()) {
+    error = std::string("the field \"") + key + "\" must be a text";
+    return false;
+  }
+  out = it->get<std::string>();
+  return true;
+}
+
+bool ReadFlag(const json& j, const char* key, bool& out, std::string& error) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return true;
+  if (!it->is_boolean()) {
+    error = std::string("the field \"") + key + "\" must be true or false";
+    return false;
+  }
+  out = it->get<bool>();
+  return true;
+}
+
+WorldText* Label(engine::GameObject* parent, const char* name, engine::Vec2 offset, float size) {
+  engine::GameObject* go = engine::GameObject::Create(name, parent);
+  go->setLocalPosition(offset);
+  auto* text = go->AddComponent<WorldText>();
+  text->fontSize = size;
+  text->setSortingLayer("Effects");
+  return text;
+}
+
+}  // namespace
+
+bool EnemyTemplates::Parse(const json& block, Settings& out, std::string& error) {
+  out = Settings{};
+  if (!block.is_object()) {
+    error = "the \"template\" block must be an object";
+    return false;
+  }
+  if (!ReadString(block, "sprite", out.sprite, error) || !ReadString(block, "controller", out.controller, error) ||
+      !ReadString(block, "deathSfx", out.deathSfx, error) ||
+      !ReadFlag(block, "fourDirectional", out.fourDirectional, error) ||
+      !ReadFlag(block, "invertXFlip", out.invertXFlip, error) || !ReadVec(block, "label", out.label, error) ||
+      !ReadVec(block, "bar", out.bar, error) || !ReadVec(block, "origin", out.origin, error))
+    return false;
+  if (out.deathSfx != "None" && out.deathSfx != "Skeleton") {
+    error = "the field \"deathSfx\" must be \"None\" or \"Skeleton\"";
+    return false;
+  }
+  if (auto it = block.find("projectile"); it != block.end() && !it->is_null()) {
+    if (!it->is_object()) {
+      error = "the field \"projectile\" must be an object";
+      return false;
+    }
+    if (!ReadString(*it, "sprite", out.projectileSprite, error)) return false;
+    if (auto sp = it->find("speed"); sp != it->end() && !sp->is_null()) {
+      if (!sp->is_number() || !(sp->get<float>() > 0)) {
+        error = "the projectile's \"speed\" must be a number above 0";
+        return false;
+      }
+      out.projectileSpeed = sp->get<float>();
+    }
+  }
+  return true;
+}
+
+void EnemyTemplates::RegisterAll() {
+  engine::Runtime& rt = engine::Runtime::Current();
+  for (EnemyData* data : engine::ContentDatabase::LoadAll<EnemyData>("Enemies")) {
+    if (data->prefab.empty()) continue;
+    const json* file = engine::ContentDatabase::Json(data->path);
+    if (!file) continue;
+    auto it = file->find("template");
+    Settings s;
+    std::string error;
+    if (it == file->end() || !Parse(*it, s, error)) {
+      engine::Log::Error("Enemy template of \"{}\" skipped: {}", data->path,
+                         error.empty() ? "the enemy has no \"template\" block" : error);
+      continue;
+    }
+    const std::string name = data->prefab;
+    rt.RegisterPrefab(name, [data, s, name] { return Build(*data, s, name); });
+    if (!data->projectilePrefab.empty() && !s.projectileSprite.empty()) {
+      const std::string shot = data->projectilePrefab;
+      rt.RegisterPrefab(shot, [s, shot] { return BuildProjectile(s, shot); });
+    }
+  }
+}
+
+engine::GameObject* EnemyTemplates::Build(const EnemyData& data, const Settings& s, const std::string& name) {
+  engine::GameObject* root = engine::GameObject::Create(name);
+  root->SetActive(false);
+  auto* renderer = root->AddComponent<engine::SpriteRenderer>();
+  renderer->setSortingLayer("Characters");
+  if (!s.sprite.empty()) renderer->setSprite(s.sprite);
+  engine::Animator* animator = nullptr;
+  if (!s.controller.empty()) {
+    animator = root->AddComponent<engine::Animator>();
+    animator->LoadController(s.controller);
+  }
+  auto* agent = root->AddComponent<engine::PathAgent>();
+  agent->maxSpeed = data.moveSpeed;
+  root->AddComponent<engine::PathDestinationSetter>();
+
+  auto* health = root->AddComponent<Health>();
+  health->maxHealth = data.maxHealth;
+  health->deathSfx = s.deathSfx == "Skeleton" ? Health::DeathSfx::Skeleton : Health::DeathSfx::None;
+  engine::GameObject* bar = engine::GameObject::Create("HealthBar", root);
+  bar->setLocalPosition(s.bar);
+  health->healthBarParent = bar;
+  health->healthText = Label(bar, "HealthText", {0, 0}, 5);
+
+  engine::GameObject* origin = engine::GameObject::Create("ProjectileOrigin", root);
+  origin->setLocalPosition(s.origin);
+
+  auto* enemy = root->AddComponent<Enemy>();
+  enemy->stats = &data;
+  enemy->animator = animator;
+  enemy->spriteRenderer = renderer;
+  enemy->invertXFlip = s.invertXFlip;
+  enemy->fourDirectional = s.fourDirectional;
+  enemy->projectileOrigin = origin;
+  enemy->levelText = Label(root, "LevelText", s.label, 5);
+  return root;
+}
+
+engine::GameObject* EnemyTemplates::BuildProjectile(const Settings& s, const std::string& name) {
+  engine::GameObject* root = engine::GameObject::Create(name);
+  root->SetActive(false);
+  auto* renderer = root->AddComponent<engine::SpriteRenderer>();
+  renderer->setSortingLayer("Effects");
+  renderer->setSprite(s.projectileSprite);
+  auto* shot = root->AddComponent<Projectile>();
+  shot->speed = s.projectileSpeed;
+  return root;
+}
+
+}  // namespace Dunmarrow::Enemies
