@@ -46,7 +46,8 @@ class AudioSystem {
   static void Advance();
   static size_t voiceCount();
 
-  // Adds `frames` interleaved stereo frames of every voice into silence in `out`.
+  // Adds `frames` interleaved stereo frames of every sounding voice to `out`, then limits
+  // the sum below full scale. The device callback clears the buffer first.
   static void Mix(float* out, int frames);
 };
 
