@@ -9,10 +9,15 @@
 #include "engine/ui/Text.h"
 #include "foundation/core/Oracle.h"
 #include "foundation/core/StaticReferences.h"
+#include "engine/nav/PathAgent.h"
+#include "engine/nav/PathDestinationSetter.h"
 #include "foundation/utilities/pooling/PoolManager.h"
+#include "hero/HeroController.h"
+#include "hero/HeroHealth.h"
 #include "hero/skills/Skill.h"
 #include "hero/skills/SkillController.h"
 #include "world/run/GameManager.h"
+#include "world/tasks/TaskController.h"
 #include "world/tasks/TaskData.h"
 #include "world/tasks/kinds/IQuestManager.h"
 #include "world/tasks/kinds/MeetingTemplates.h"
@@ -113,6 +118,36 @@ TEST_F(MeetingTaskTest, MeetNextCloseRecordsThePersonAndTellsTheQuests) {
   engine::Ref<engine::GameObject> popup(dialogue->gameObject());
   Frames(1);
   EXPECT_FALSE(popup) << "the dialogue is gone";
+}
+
+TEST_F(MeetingTaskTest, TheTaskListPoolsThePersonWhileTheDialogueStaysOpen) {
+  engine::GameObject* mapRoot = nullptr;
+  Dunmarrow::Tasks::TaskController* list = nullptr;
+  Dunmarrow::Hero::HeroController* hero = nullptr;
+  {
+    engine::ActivationBatch batch;
+    mapRoot = engine::GameObject::Create("Map");
+    engine::GameObject* h = engine::GameObject::Create("Hero", mapRoot);
+    h->AddComponent<engine::PathAgent>();
+    h->AddComponent<engine::PathDestinationSetter>();
+    h->AddComponent<Dunmarrow::Hero::HeroHealth>();
+    hero = h->AddComponent<Dunmarrow::Hero::HeroController>();
+    list = mapRoot->AddComponent<Dunmarrow::Tasks::TaskController>();
+  }
+  TalkToNpcTask* witch = Person("Witch1");
+  witch->gameObject()->SetParent(mapRoot, false);
+  witch->gameObject()->setPosition({3, 9});
+  list->AddRuntimeTaskObject(witch->gameObject());
+  list->SelectEarliestTask(hero);
+  ASSERT_EQ(list->CurrentTaskName(), "TalkToNpcTask");
+  witch->OnArrival(hero);
+  EXPECT_EQ(list->TaskCount(), 0) << "a finished meeting leaves the list";
+  EXPECT_FALSE(witch->gameObject()->activeSelf()) << "and its person goes back to the pool";
+  MeetingController* dialogue = Dialogue(witch);
+  ASSERT_NE(dialogue, nullptr);
+  for (size_t i = 0; i <= dialogue->lines.size(); ++i) dialogue->meetButton->Invoke();
+  EXPECT_TRUE(Met("Witch1"));
+  EXPECT_FALSE(Showing("Witch1"));
 }
 
 TEST_F(MeetingTaskTest, TheDialogueOpensUnderTheRunsMeetingParent) {
