@@ -82,7 +82,7 @@ void ProceduralTaskGenerator::ApplyConfig(const MapGeneration::MapGenerationConf
   bottomBuffer = s.bottomBuffer;
   blockingMask = s.blockingMask;
   minTaskDistance = s.minTaskDistance;
-  // Enemy entries are rebuilt here once enemy types exist (with enemySpawnXOffset above).
+  enemies = MapGeneration::EnemyPlacement::BuildEntries(cfg);
   taskCategories = {s.woodcutting, s.mining, s.farming, s.fishing, s.looting};
   npcTasks = s.npcTasks;
 }
@@ -339,11 +339,10 @@ bool ProceduralTaskGenerator::TrySpawnTask(float localX, GameObject* parent, boo
 }
 
 bool ProceduralTaskGenerator::TrySpawnEnemy(float localMinX, float localMaxX, GameObject* parent, bool clearExisting) {
-  // The enemy slot: a uniform x in the range, an enemy type picked by weight among those whose
-  // x window covers it, a valid band cell clear of blocking colliders (up to 5 checks, later
-  // ones at random heights of the same column), then Enemy::InitForSpawn on the instance.
-  // Enemy types are not part of the map yet, so the slot stays empty.
-  return false;
+  GameObject* obj = MapGeneration::EnemyPlacement::TrySpawn(*this, enemies, localMinX, localMaxX, ParentFor(parent));
+  if (!obj) return false;
+  if (clearExisting) generatedObjects_.emplace_back(obj);
+  return true;
 }
 
 bool ProceduralTaskGenerator::TrySpawnMeeting(const NpcSpawnEntry& entry, float localMinX, float localMaxX,

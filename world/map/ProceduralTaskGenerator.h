@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/physics/LayerMask.h"
+#include "world/map/EnemyPlacement.h"
 #include "world/map/ITerrainReferenceReceiver.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/map/WeightedTaskCategory.h"
@@ -68,6 +69,8 @@ class ProceduralTaskGenerator : public engine::Component, public MapGeneration::
   std::vector<WeightedTaskCategory> taskCategories;
   std::vector<NpcSpawnEntry> npcTasks;
   float minTaskDistance = 1.5f;
+  // The recipe's enemy types, windows shifted by enemySpawnXOffset.
+  std::vector<MapGeneration::EnemyPlacement::WeightedSpawn> enemies;
 
   // ---- handed over by the chunk painter ----
   engine::Ref<engine::Tilemap> terrainMap;
@@ -129,7 +132,7 @@ class ProceduralTaskGenerator : public engine::Component, public MapGeneration::
   };
   bool TrySpawnTask(float localX, engine::GameObject* parent, bool clearExisting, bool requireBottomTask,
                     bool requireMiddleTask, bool requireTopTask, Collections& collections);
-  // One enemy slot. Enemy types come with the enemies; until then every slot stays empty.
+  // One enemy slot (EnemyPlacement).
   // Returns true when an enemy was placed.
   bool TrySpawnEnemy(float localMinX, float localMaxX, engine::GameObject* parent, bool clearExisting);
   // One meeting of the recipe; true when it was placed.
