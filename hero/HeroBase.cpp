@@ -119,6 +119,8 @@ void HeroBase::OnEnable() {
       this);
   OnAutoBuffChangedImpl();
 
+  SubscribeCombat();
+
   if (mainHero && mapUI_.Get()) {
     if (auto* ticker = UI::UITicker::Instance())
       ticker->Subscribe(this, kDistanceTickKey, [this] { HudDistanceTick(); }, kDistanceTickInterval);
@@ -372,42 +374,7 @@ void HeroBase::EnsureIdleWalkTarget() {
   idleWalkTarget_ = p;
 }
 
-// ---- Combat hook points ----
-
-bool HeroBase::RunCombatSteps() {
-  // Targeting and shots join here; until then an actor never finds a target.
-  EndCombatIfDone();
-  return false;
-}
-
-void HeroBase::EndCombatIfDone() {
-  if (state_ != State::Combat || !engagedEnemies_.empty()) return;
-  isRolling_ = false;
-  combatDamageMultiplier_ = 1.0f;
-  if (DiceRoller* die = diceRoller.get()) die->ResetRoll();
-  ClearCombatTarget();
-  state_ = State::Idle;
-  if (Tasks::TaskController* tc = taskCtrl_.get()) tc->SelectEarliestTask(this);
-}
-
-void HeroBase::ClearCombatTarget() {
-  currentEnemy_.reset();
-  currentEnemyHealth_ = nullptr;
-  currentEnemyComp_ = nullptr;
-}
-
-void HeroBase::DropEngagements() {
-  engagedEnemies_.clear();
-  enemyDeathHandlers_.clear();
-  enemyDisengageHandlers_.clear();
-  enemyTargets_.clear();
-}
-
-void HeroBase::CheckReapDistance() {}
-
-void HeroBase::HudDistanceTick() {
-  if (auto* ui = mapUI_.Get()) ui->UpdateDistance(gameObject()->position().x);
-}
+// The combat hook points live in hero/combat/HeroCombat.cpp.
 
 // ---- Animation mirroring ----
 

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 #include "foundation/utilities/ISecondaryAnimatorTarget.h"
 #include "hero/skills/MilestoneType.h"
 #include "world/services/ServiceSlot.h"
@@ -130,6 +131,34 @@ class HeroBase : public engine::Component, public Utilities::ISecondaryAnimatorT
   // Shows the hero's x on the run's distance display.
   void HudDistanceTick();
 
+  // ---- Combat (hero/combat/HeroCombat.cpp) ----
+  // Handler of Enemy::OnEngage (main hero, while enabled).
+  void OnEnemyEngage(Enemies::Enemy* enemy);
+  // Forgets an engaged enemy and its handlers; drops it as the target.
+  void UnregisterEngagedEnemy(Enemies::Enemy* enemy);
+  // Enters or continues combat with `enemy` and shoots when ready.
+  void HandleCombat(engine::GameObject* enemy);
+  // One shot at `target`.
+  void Attack(engine::GameObject* target);
+  engine::Routine RollForCombat(float duration);
+  // Nearest live active enemy in view and within `range` (planar distance).
+  engine::GameObject* FindNearestEnemy(float range) const;
+  engine::GameObject* FindNearestEnemy() const;
+  // The same, skipping enemies the others kill within thresholdSec (unless none is left).
+  engine::GameObject* FindNearestEnemyTimeAware(float range, float thresholdSec) const;
+  static float EstimateDpsAgainst(const Enemies::Enemy* enemy, const HeroBase* attacker);
+  static float EstimatePerHitAgainst(const Enemies::Enemy* enemy, const HeroBase* attacker);
+  // Expected damage per second of every other actor fighting this enemy.
+  float EstimateCombinedDps(engine::GameObject* enemyTransform) const;
+  bool IsRolling() const { return isRolling_; }
+  bool AssistWispWhileOnTask() const { return assistWispWhileOnTask_; }
+  void SetAssistWispWhileOnTask(bool v) { assistWispWhileOnTask_ = v; }
+  float AssistWispThreatRadius() const { return assistWispThreatRadius_; }
+  void SetAssistWispThreatRadius(float v) { assistWispThreatRadius_ = v; }
+  void SetWispAvoidIfTTKBelowSeconds(float v) { wispAvoidIfTTKBelowSeconds_ = v; }
+  // The chased object an engaged enemy last announced.
+  engine::GameObject* EngagedEnemyTarget(Enemies::Enemy* enemy) const;
+
   // ---- Animation mirroring (tasks and AnimatorUtils call these) ----
   void PlaySecondaryAnimation(const std::string& stateName);
   void SetSecondaryTrigger(const std::string& triggerName) override;
@@ -193,6 +222,8 @@ class HeroBase : public engine::Component, public Utilities::ISecondaryAnimatorT
   void DropEngagements();
   // Reap distance check of the main hero's frame.
   void CheckReapDistance();
+  // Listens for engagements (main hero) and for enemies leaving the fight (every actor).
+  void SubscribeCombat();
 
  private:
   struct TaskRef {
@@ -227,6 +258,7 @@ class HeroBase : public engine::Component, public Utilities::ISecondaryAnimatorT
   std::map<Enemies::Enemy*, engine::EventToken> enemyDisengageHandlers_;
   std::vector<Enemies::Enemy*> enemyRemovalBuffer_;
   std::map<Enemies::Enemy*, engine::Ref<engine::GameObject>> enemyTargets_;
+  std::map<Enemies::Enemy*, engine::Ref<Enemies::Enemy>> engagedRefs_;  // tells a destroyed one apart
   engine::Ref<engine::PathAgent> ai_;
   float attackSpeedBonus_ = 0, gearAttackSpeedBonus_ = 0, baseAttackSpeed_ = 0, baseDamage_ = 0,
         baseDefense_ = 0, baseHealth_ = 0, baseMoveSpeed_ = 0, gearDamageBonus_ = 0,
@@ -249,6 +281,9 @@ class HeroBase : public engine::Component, public Utilities::ISecondaryAnimatorT
   engine::Ref<Tasks::TaskController> taskCtrl_;
   TaskRef currentTask_;
 
+  engine::EventToken engageToken_ = 0;
+  engine::EventToken goneToken_ = 0;
+  engine::RoutineHandle rollRoutine_;
   engine::EventToken autoBuffToken_ = 0;
   engine::EventToken gearToken_ = 0;
   engine::EventToken milestoneToken_ = 0;

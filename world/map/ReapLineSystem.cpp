@@ -1,0 +1,53 @@
+#include "world/map/ReapLineSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "world/services/IBuffManager.h"
+#include "world/stats/GameplayStatTracker.h"
+
+namespace Dunmarrow::MapGeneration {
+
+float ReapLineSystem::ReapDistance(const Stats::GameplayStatTracker* tracker, const Services::IBuffManager* buffs) {
+  if (!tracker) return 0;
+  float d = tracker->MaxRunDistance();
+  if (buffs) d = d * buffs->MaxDistanceMultiplier() + buffs->MaxDistanceFlatBonus();
+  return d;
+}
+
+float ReapLineSystem::ComputeReapDistance() const {
+  return ReapDistance(Stats::GameplayStatTracker::Instance(), Services::IBuffManager::Instance());
+}
+
+void ReapLineSystem::UpdateLine() {
+  engine::GameObject* line = reapLine.get();
+  if (!line) return;
+  engine::Vec2 p = line->position();
+  p.x = cachedDistance_;
+  line->setPosition(p);
+}
+
+void ReapLineSystem::CheckReapDistance() {
+  const float r = ComputeReapDistance();
+  const float tolerance =
+      std::max(1e-6f * std::max(std::fabs(r), std::fabs(cachedDistance_)), 8 * std::numeric_limits<float>::min());
+  if (std::fabs(r - cachedDistance_) < tolerance) return;
+  cachedDistance_ = r;
+  UpdateLine();
+}
+
+void ReapLineSystem::Start() {
+  cachedDistance_ = ComputeReapDistance();
+  UpdateLine();
+  StartRoutine(CheckLoop());
+}
+
+engine::Routine ReapLineSystem::CheckLoop() {
+  for (;;) {
+    co_await engine::WaitForSeconds{CheckInterval};
+    CheckReapDistance();
+  }
+}
+
+}  // namespace Dunmarrow::MapGeneration
