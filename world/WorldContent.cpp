@@ -10,6 +10,7 @@
 #include "world/tasks/TaskData.h"
 #include "world/tasks/kinds/MeetingData.h"
 #include "hero/skills/Skill.h"
+#include "hero/skills/SkillControllerSettings.h"
 #include "hero/HeroStats.h"
 #include "world/services/StatUpgrade.h"
 #include "world/map/MapGenerationConfig.h"
@@ -30,6 +31,7 @@ void RegisterContentTypes() {
   // Tasks.
   ContentDatabase::RegisterType<Tasks::TaskData>("TaskData");
   ContentDatabase::RegisterType<Skills::Skill>("Skill");
+  ContentDatabase::RegisterType<Skills::SkillControllerSettings>("SkillControllerSettings");
   ContentDatabase::RegisterType<Tasks::MeetingData>("MeetingData");
 
   // The hero.
