@@ -18,6 +18,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/Prefs.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/draw/Renderer2D.h"
 #include "engine/draw/Sprites.h"
 #include "foundation/text/TextStrings.h"
 #include "foundation/utilities/UITicker.h"
@@ -36,6 +37,8 @@ struct Options {
   std::string dataDir;
   bool verbose = false;
   int fps = 0;
+  std::string screenshot;  // hidden: write one frame as PNG...
+  double screenshotAt = 5;  // ...at this much game time
 };
 
 void PrintHelp() {
@@ -79,6 +82,10 @@ bool Parse(int argc, char** argv, Options& o) {
       o.dataDir = value("--data-dir");
     } else if (a == "--fps") {
       o.fps = std::atoi(value("--fps"));
+    } else if (a == "--screenshot") {
+      o.screenshot = value("--screenshot");
+    } else if (a == "--at") {
+      o.screenshotAt = std::atof(value("--at"));
     } else if (a == "--verbose") {
       o.verbose = true;
     } else {
@@ -111,6 +118,8 @@ int main(int argc, char** argv) {
     }
   } else {
     engine::Platform::SetHeadless(true);
+    // A screenshot is laid out for the size it is taken at.
+    if (!opt.screenshot.empty()) engine::Renderer2D::Instance().SetHeadlessSize(1280, 720);
   }
 
   auto& rt = engine::Runtime::Current();
@@ -122,7 +131,10 @@ int main(int argc, char** argv) {
   Harrowick::Utilities::Pooling::PoolManager::RegisterStartupHooks();
   Dunmarrow::UI::UITicker::RegisterStartupHooks();
   engine::StartupHooks::Run(engine::StartupPhase::SubsystemRegistration);
-  Dunmarrow::App::RegisterGame();
+  Dunmarrow::App::Settings settings;
+  settings.autopilot = opt.headless;
+  settings.seed = seed;
+  Dunmarrow::App::RegisterGame(settings);
   engine::StartupHooks::Run(engine::StartupPhase::BeforeSceneLoad);
   rt.LoadSceneNow(Dunmarrow::App::FirstScene());
   engine::StartupHooks::Run(engine::StartupPhase::AfterSceneLoad);
@@ -130,7 +142,16 @@ int main(int argc, char** argv) {
   const double step = 1.0 / 60.0;
   if (opt.headless) {
     auto frames = static_cast<long long>(opt.seconds * 60.0 + 0.5);
-    for (long long f = 0; f < frames && !rt.quitRequested(); ++f) rt.Tick(step);
+    const auto shotFrame = static_cast<long long>(opt.screenshotAt * 60.0 + 0.5);
+    for (long long f = 0; f < frames && !rt.quitRequested(); ++f) {
+      rt.Tick(step);
+      if (!opt.screenshot.empty() && f + 1 == shotFrame) {
+        if (Dunmarrow::App::SaveScreenshot(opt.screenshot, 1280, 720))
+          std::fprintf(stderr, "Wrote %s\n", opt.screenshot.c_str());
+        else
+          std::fprintf(stderr, "Could not write %s\n", opt.screenshot.c_str());
+      }
+    }
   } else {
     engine::WindowEvents ev;
     ev.onQuit = [&] { rt.RequestQuit(); };

@@ -764,7 +764,8 @@ engine::Routine GameManager::MonitorRunStallRoutine() {
   for (;;) {
     tracker = Tracker();
     if (!tracker || !tracker->RunInProgress || !hero_ || !currentMap_) co_return;
-    if (!heroDead_) {
+    // A queued retreat is on its way to town; it must not turn into an abandoned run.
+    if (!heroDead_ && !retreatQueued_) {
       const float d = tracker->CurrentRunDistance;
       const float now = engine::Time::time();
       if (std::fabs(d - lastObservedRunDistance_) > stallDistanceEpsilon) {

@@ -1,0 +1,84 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/content/ContentDatabase.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/draw/Sprites.h"
+#include "engine/ui/EventSystem.h"
+#include "foundation/core/Oracle.h"
+#include "foundation/text/TextStrings.h"
+#include "foundation/utilities/UITicker.h"
+#include "foundation/utilities/pooling/PoolManager.h"
+#include "hero/HeroStatSystem.h"
+#include "support/TestWorld.h"
+#include "town/GameScenes.h"
+#include "world/WorldContent.h"
+#include "world/map/MapGenerationConfig.h"
+#include "world/resources/ResourceIconLookup.h"
+#include "world/run/GameManager.h"
+#include "world/run/RunJournal.h"
+
+namespace app_test {
+
+// The whole game as the executable starts it: the content, the "Boot" scene with the save
+// root, then "Main" with the town, its managers and the run loop. The pointer is driven only
+// by the tests, never by the (absent) mouse.
+class GameFixture : public testing_support::TestWorld {
+ protected:
+  void SetUp() override {
+    TestWorld::SetUp();
+    engine::ContentDatabase::SetRoot({});
+    engine::Sprites::Clear();
+    Dunmarrow::World::RegisterContentTypes();
+    Harrowick::Utilities::TextStrings::SetResourceIconLookup(&Dunmarrow::Upgrades::ResourceIconLookup::GetIconTag);
+    Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
+    Harrowick::Utilities::Pooling::PoolManager::Initialize();
+    Dunmarrow::UI::UITicker::ResetStatics();
+    Dunmarrow::Hero::HeroStatSystem::ResetForTests();
+    Dunmarrow::Run::RunJournal::ResetSession();
+  }
+  void TearDown() override {
+    if (!quit_) rt().Quit();
+    Dunmarrow::MapGeneration::MapGenerationConfig::current = nullptr;
+    Dunmarrow::Hero::HeroStatSystem::ResetForTests();
+    TestWorld::TearDown();
+    Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
+    Dunmarrow::UI::UITicker::ResetStatics();
+    engine::Sprites::Clear();
+  }
+
+  // Loads the game and waits until the town stands and the save is loaded.
+  void Boot(const Dunmarrow::Town::GameScenes::Options& options = Dunmarrow::Town::GameScenes::Options{}) {
+    Dunmarrow::Town::GameScenes::Register(options);
+    rt().LoadSceneNow("Boot");
+    for (int i = 0; i < 10 && !(Harrowick::Oracle::oracle && Harrowick::Oracle::oracle->loaded && gm()); ++i) Frames(1);
+    Frames(2);
+    ASSERT_NE(gm(), nullptr);
+    if (auto* es = engine::ui::EventSystem::current()) es->readInput = false;
+  }
+  void Quit() {
+    rt().Quit();
+    quit_ = true;
+  }
+
+  Dunmarrow::GameManager* gm() const { return Dunmarrow::GameManager::Instance(); }
+
+  template <typename Pred>
+  bool RunUntil(Pred done, float limitSeconds) {
+    const float end = engine::Time::time() + limitSeconds;
+    while (engine::Time::time() < end) {
+      Frames(1);
+      if (done()) return true;
+    }
+    return false;
+  }
+
+ private:
+  bool quit_ = false;
+};
+
+}  // namespace app_test

@@ -1,0 +1,165 @@
+#include "town/GameScenes.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/camera/CameraBrain.h"
+#include "engine/content/ContentDatabase.h"
+#include "engine/core/Runtime.h"
+#include "engine/draw/Camera.h"
+#include "engine/draw/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
+#include "foundation/core/Oracle.h"
+#include "hero/enemies/EnemyActivator.h"
+#include "hero/enemies/EnemyKillTracker.h"
+#include "hero/projectiles/TargetRegistry.h"
+#include "hero/skills/SkillController.h"
+#include "world/audio/AudioManager.h"
+#include "world/map/MapGenerationConfig.h"
+#include "world/resources/Resource.h"
+#include "world/resources/ResourceManager.h"
+#include "world/run/Autopilot.h"
+#include "world/run/BaseStatUpgrades.h"
+#include "world/run/GameManager.h"
+#include "world/run/MapTemplate.h"
+#include "world/run/RunJournal.h"
+#include "world/run/RunView.h"
+#include "world/stats/GameplayStatTracker.h"
+#include "world/tasks/TaskTemplates.h"
+#include "world/tasks/kinds/MeetingTemplates.h"
+#include "world/town/TownBackdrop.h"
+#include "world/town/TownView.h"
+#include "world/town/TownWindowManager.h"
+#include "world/ui/ResourceInventoryUI.h"
+#include "world/ui/RunResourceTrackerUI.h"
+
+namespace Dunmarrow::Town {
+
+using engine::GameObject;
+
+namespace {
+
+GameObject* Manager(const char* name) { return engine::Runtime::Current().CreateObject(name); }
+
+// The map recipes in the order the town shows them: the meadow first, then by name.
+std::vector<const MapGeneration::MapGenerationConfig*> Maps() {
+  auto all = engine::ContentDatabase::LoadAll<MapGeneration::MapGenerationConfig>("Maps");
+  std::vector<const MapGeneration::MapGenerationConfig*> maps(all.begin(), all.end());
+  std::stable_sort(maps.begin(), maps.end(), [](const auto* a, const auto* b) {
+    const bool am = a->name == "Meadow", bm = b->name == "Meadow";
+    if (am != bm) return am;
+    return a->name < b->name;
+  });
+  return maps;
+}
+
+std::vector<Upgrades::Resource*> InventoryOrder() {
+  auto all = engine::ContentDatabase::LoadAll<Upgrades::Resource>("Resource Items");
+  std::vector<Upgrades::Resource*> list(all.begin(), all.end());
+  std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->resourceID < b->resourceID; });
+  return list;
+}
+
+}  // namespace
+
+void GameScenes::Register(const Options& options) {
+  auto& rt = engine::Runtime::Current();
+  rt.RegisterScene("Boot", [] { BuildBoot(); });
+  rt.RegisterScene(Harrowick::Oracle::MainScene, [options] { BuildMain(options); });
+}
+
+void GameScenes::Register() { Register(Options{}); }
+
+void GameScenes::RegisterTemplates() {
+  Tasks::TaskTemplates::RegisterAll();
+  Tasks::MeetingTemplates::RegisterAll();
+  Run::MapTemplate::Register();
+}
+
+void GameScenes::BuildBoot() {
+  GameObject* go = engine::Runtime::Current().CreateObject("Oracle");
+  go->AddComponent<Harrowick::Oracle>();
+}
+
+void GameScenes::BuildMain(const Options& options) {
+  // The screen is drawn every frame, also in town where no world camera may be enabled.
+  engine::RenderSystem::Install();
+  RegisterTemplates();
+
+  // First the journal, so it hears a quit before the statistics record the open run; then the
+  // inventory (-2), then the trackers and feature managers (-1), then everything else.
+  Manager("Run Journal")->AddComponent<Run::RunJournal>();
+  Manager("ResourceManager")->AddComponent<Upgrades::ResourceManager>();
+  Manager("GameplayStatTracker")->AddComponent<Stats::GameplayStatTracker>();
+  Manager("SkillController")->AddComponent<Skills::SkillController>();
+  // The hero's base stats until the upgrades have their own controller.
+  Manager("Stat Upgrades")->AddComponent<Run::BaseStatUpgrades>();
+  Manager("EnemyKillTracker")->AddComponent<Stats::EnemyKillTracker>();
+  Manager("TargetRegistry")->AddComponent<TargetRegistry>();
+  Audio::AudioManager::CreateFromContent();
+  Manager("TownWindowManager")->AddComponent<UI::TownWindowManager>();
+
+  // The one real camera; the town's and the run's virtual cameras steer it.
+  GameObject* camObject = Manager("Main Camera");
+  camObject->tag = "MainCamera";
+  auto* camera = camObject->AddComponent<engine::Camera>();
+  camera->pixelPerfect = true;
+  camera->backgroundColor = engine::Color::FromRgba8(0x23, 0x2b, 0x1f);
+  camObject->AddComponent<engine::CameraBrain>();
+  // Enemies act only near what the camera shows.
+  camObject->AddComponent<Enemies::EnemyActivator>()->cam = camera;
+
+  UI::TownBackdrop* town = UI::TownBackdrop::Build();
+
+  // The screens.
+  engine::ui::Canvas* canvas = engine::ui::UiFactory::CreateCanvas("UI");
+  GameObject* ui = canvas->gameObject();
+  UI::TownView* townView = UI::TownView::Create(ui, Maps());
+  Run::RunView* runView = Run::RunView::Create(ui);
+  // The end-of-run window listens to gains during the run, so it lives beside both views.
+  Upgrades::RunResourceTrackerUI* results = Upgrades::RunResourceTrackerUI::Create(ui);
+  Upgrades::ResourceInventoryUI* inventory = Upgrades::ResourceInventoryUI::Create(ui, InventoryOrder(), false);
+  engine::ui::RectTransform* meetings = engine::ui::RectTransform::Create("Meetings", ui);
+  meetings->StretchToParent();
+  if (auto* windows = UI::TownWindowManager::Instance()) {
+    GameObject* window = inventory->inventoryWindow ? inventory->inventoryWindow.get() : inventory->gameObject();
+    windows->AddWindow(window, townView->inventoryButton.get());
+  }
+
+  {
+    engine::ActivationBatch batch;
+    GameObject* go = Manager("GameManager");
+    auto* gm = go->AddComponent<GameManager>();
+    gm->mapPrefab = engine::Runtime::Current().GetPrefab(Run::MapTemplate::PrefabName);
+    gm->generationButtons = townView->mapButtons;
+    gm->tavernUI = townView->gameObject();
+    gm->savesObject = townView->savesObject;
+    gm->mapUI = runView->gameObject();
+    gm->mapUIInstance = runView->mapUI;
+    gm->runDropUI = runView->drops;
+    gm->runResourceTracker = results;
+    gm->runCalebUI = runView->heroPanel;
+    gm->returnToTavernButton = runView->returnButton;
+    gm->returnToTavernText = runView->returnText;
+    gm->retreatBonusText = runView->bonusText;
+    gm->returnOnDeathButton = runView->returnOnDeathButton;
+    gm->returnOnDeathText = runView->returnOnDeathText;
+    gm->loadingOverlay = runView->loadingOverlay;
+    gm->deathWindow = runView->deathWindow;
+    gm->deathRunButton = runView->deathRunButton;
+    gm->deathReturnButton = runView->deathReturnButton;
+    gm->deathTimerImage = runView->deathTimer;
+    gm->meetingParent = meetings->gameObject();
+    gm->tavernCamera = town->camera;
+  }
+
+  if (options.autopilot) {
+    auto* pilot = Manager("Autopilot")->AddComponent<Run::Autopilot>();
+    pilot->Seed(options.seed);
+    pilot->print = options.print;
+  }
+}
+
+}  // namespace Dunmarrow::Town

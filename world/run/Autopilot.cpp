@@ -1,0 +1,136 @@
+#include "world/run/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/NumberFormat.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "world/run/GameManager.h"
+#include "world/run/MapTitles.h"
+#include "world/run/RunJournal.h"
+
+namespace Dunmarrow::Run {
+
+namespace {
+
+std::string Whole(double v) { return engine::NumberFormat::N(std::floor(v + 0.5), 0); }
+
+std::string Gathered(const RunJournal::Entry& e) {
+  auto list = e.gathered;
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::string s;
+  const size_t shown = std::min<size_t>(list.size(), 5);
+  for (size_t i = 0; i < shown; ++i) {
+    if (i) s += ", ";
+    s += Whole(list[i].second) + " " + list[i].first;
+  }
+  if (list.size() > shown) s += " and " + std::to_string(list.size() - shown) + " more kinds";
+  return s;
+}
+
+}  // namespace
+
+std::string Autopilot::Clock(float seconds) {
+  const int total = std::max(0, static_cast<int>(std::floor(seconds + 0.5f)));
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%d:%02d", total / 60, total % 60);
+  return buf;
+}
+
+void Autopilot::Say(const std::string& line) {
+  if (print) {
+    print(line);
+    return;
+  }
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+void Autopilot::Start() {
+  RunJournal* journal = RunJournal::Instance();
+  if (!journal) return;
+  journal_ = journal;
+  begunToken_ = journal->RunBegun.Subscribe(
+      [this](const RunJournal::Entry& e) {
+        Say("Run " + std::to_string(e.number) + " on " + e.mapTitle + ": set out from town.");
+      },
+      this);
+  finishedToken_ = journal->RunFinished.Subscribe(
+      [this](const RunJournal::Entry& e) {
+        std::string line = "Run " + std::to_string(e.number) + " ended: " + RunJournal::Describe(e.ending) +
+                           " after " + Clock(e.duration) + " with " + Whole(e.distance) + " m";
+        line += e.tasks == 1 ? "; 1 task done" : "; " + std::to_string(e.tasks) + " tasks done";
+        if (e.kills > 0) line += ", " + std::to_string(e.kills) + (e.kills == 1 ? " kill" : " kills");
+        line += e.gathered.empty() ? "; gathered nothing" : "; gathered " + Gathered(e);
+        if (e.bonusTotal >= 0.5) line += "; retreat bonus +" + Whole(e.bonusTotal);
+        Say(line + ".");
+      },
+      this);
+  tierToken_ = journal->TierRaised.Subscribe(
+      [this](const std::string& resource, int tier) {
+        Say(resource + " reached tier " + std::to_string(tier) + ": every gain of it is larger from now on.");
+      },
+      this);
+}
+
+void Autopilot::OnDestroy() {
+  if (auto* journal = dynamic_cast<RunJournal*>(journal_.get())) {
+    journal->RunBegun.Unsubscribe(begunToken_);
+    journal->RunFinished.Unsubscribe(finishedToken_);
+    journal->TierRaised.Unsubscribe(tierToken_);
+  }
+}
+
+void Autopilot::Update() {
+  GameManager* gm = GameManager::Instance();
+  if (!gm || gm->StartInProgress() || gm->ReturnInProgress()) return;
+  const float now = engine::Time::time();
+
+  const bool inTown = !gm->CurrentMap() && gm->tavernUI && gm->tavernUI->activeInHierarchy();
+  if (inTown) {
+    runSince_ = -1;
+    if (townSince_ < 0) townSince_ = now;
+    if (now - townSince_ >= townSeconds) {
+      townSince_ = -1;
+      PressMapButton();
+    }
+    return;
+  }
+  townSince_ = -1;
+  if (!gm->RunActive()) return;  // dead (the death window carries on by itself)
+  if (runSince_ < 0) {
+    runSince_ = now;
+    planned_ = rng_.Range(minRunSeconds, maxRunSeconds);
+    retreatPressed_ = false;
+  }
+  if (!retreatPressed_ && now - runSince_ >= planned_) PressRetreat();
+}
+
+void Autopilot::PressMapButton() {
+  GameManager* gm = GameManager::Instance();
+  const int count = static_cast<int>(gm->generationButtons.size());
+  for (int tries = 0; tries < count; ++tries) {
+    const auto& entry = gm->generationButtons[static_cast<size_t>((nextMap_ + tries) % count)];
+    engine::ui::Button* button = entry.button.get();
+    if (!button || !button->IsInteractable() || !button->gameObject()->activeInHierarchy()) continue;
+    nextMap_ = (nextMap_ + tries + 1) % count;
+    ++runsStarted_;
+    engine::ui::EventSystem::Click(button->gameObject());
+    return;
+  }
+}
+
+void Autopilot::PressRetreat() {
+  GameManager* gm = GameManager::Instance();
+  engine::ui::Button* button = gm->returnToTavernButton.get();
+  retreatPressed_ = true;
+  if (button && button->IsInteractable())
+    engine::ui::EventSystem::Click(button->gameObject());
+  else
+    gm->OnReturnToTavernButton();  // no button in this scene: the operation it would call
+}
+
+}  // namespace Dunmarrow::Run

@@ -1,0 +1,54 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Random.h"
+
+namespace Dunmarrow::Run {
+
+// Plays the game as a player who watches: in town it picks a map (taking turns between the
+// maps), presses its button, lets the hero work for a while (2 to 4 minutes of game time, drawn
+// from the seed), then presses "Return To Town" and, after a look at the results, sets out
+// again. It presses the real buttons through the UI's event path. Each notable moment is told
+// in one plain line.
+class Autopilot : public engine::Component {
+ public:
+  using Printer = std::function<void(const std::string&)>;
+
+  float minRunSeconds = 120;
+  float maxRunSeconds = 240;
+  // Game seconds spent in town before setting out again.
+  float townSeconds = 4;
+  // Told every notable moment; stdout when unset.
+  Printer print;
+
+  void Seed(uint32_t seed) { rng_.InitState(seed == 0 ? 1u : seed); }
+  int RunsStarted() const { return runsStarted_; }
+  // The length the current run is allowed (game seconds).
+  float PlannedRunSeconds() const { return planned_; }
+
+  // Minutes and seconds, "3:12".
+  static std::string Clock(float seconds);
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void Say(const std::string& line);
+  void PressMapButton();
+  void PressRetreat();
+  engine::Rng rng_{1};
+  int nextMap_ = 0;
+  int runsStarted_ = 0;
+  float townSince_ = -1;
+  float runSince_ = -1;
+  float planned_ = 0;
+  bool retreatPressed_ = false;
+  engine::EventToken begunToken_ = 0, finishedToken_ = 0, tierToken_ = 0;
+  engine::Ref<engine::Component> journal_;
+};
+
+}  // namespace Dunmarrow::Run

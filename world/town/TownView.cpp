@@ -1,0 +1,138 @@
+#include "world/town/TownView.h"
+
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "foundation/core/Oracle.h"
+#include "foundation/utilities/UITicker.h"
+#include "world/map/MapGenerationConfig.h"
+#include "world/run/MapTitles.h"
+#include "world/ui/GeneralStatsUIReferences.h"
+#include "world/ui/WindowSkin.h"
+
+namespace Dunmarrow::UI {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::ui::RectTransform;
+using engine::ui::TextAnchor;
+
+namespace {
+
+constexpr float kCardWidth = 560;
+constexpr float kCardHeight = 236;
+
+const char* Blurb(const std::string& map) {
+  if (map == "Meadow") return "Trees, fields, fish and chests along the river.";
+  if (map == "Mine") return "Ore, coal and gems in the old tunnels.";
+  return "";
+}
+
+// Anchors a rectangle at one corner of its parent, `inset` from both edges.
+void Corner(RectTransform* r, Vec2 anchor, Vec2 size, Vec2 inset) {
+  r->setAnchors(anchor, anchor);
+  r->setPivot(anchor);
+  r->setSizeDelta(size);
+  r->setAnchoredPosition({anchor.x < 0.5f ? inset.x : -inset.x, anchor.y < 0.5f ? inset.y : -inset.y});
+}
+
+}  // namespace
+
+TownView* TownView::Create(GameObject* parent, const std::vector<const MapGeneration::MapGenerationConfig*>& maps) {
+  RectTransform* root = RectTransform::Create("Town View", parent);
+  root->StretchToParent();
+  auto* view = root->gameObject()->AddComponent<TownView>();
+
+  // The game's name over the top-left corner.
+  engine::ui::Image* ribbon = WindowSkin::Frame(root->gameObject(), "title_ribbon", {420, 88}, "Title");
+  Corner(ribbon->rectTransform(), {0, 1}, {420, 88}, {40, 28});
+  ribbon->raycastTarget = false;
+  engine::ui::Text* title = WindowSkin::Label(ribbon->gameObject(), "Dunmarrow", 44, WindowSkin::kTitle,
+                                              TextAnchor::MiddleCenter, "Text");
+  title->rectTransform()->StretchToParent(40, 40, 6, 18);
+  title->setBold(true);
+  title->setWrap(false);
+
+  // The map choices down the right side.
+  const float panelHeight = 96 + static_cast<float>(maps.size()) * (kCardHeight + 20);
+  engine::ui::Image* panel = WindowSkin::Window(root->gameObject(), {kCardWidth + 64, panelHeight}, "Set Out", "Maps");
+  Corner(panel->rectTransform(), {1, 1}, {kCardWidth + 64, panelHeight}, {32, 64});
+  float y = 64;
+  for (const MapGeneration::MapGenerationConfig* cfg : maps) {
+    if (!cfg) continue;
+    engine::ui::Image* card = WindowSkin::Frame(panel->gameObject(), "panel_inner", {kCardWidth, kCardHeight}, "Card");
+    WindowSkin::PlaceTopLeft(card->gameObject(), 32, y, {kCardWidth, kCardHeight});
+    card->raycastTarget = false;
+    const std::string name = Run::MapTitles::Of(cfg);
+    engine::ui::Button* button = WindowSkin::Button(card->gameObject(), name, {kCardWidth - 40, 64}, "Map Button");
+    WindowSkin::PlaceTopLeft(button->gameObject(), 20, 16, {kCardWidth - 40, 64});
+    engine::ui::Text* blurb =
+        WindowSkin::Label(card->gameObject(), Blurb(cfg->name), WindowSkin::kSmallSize, WindowSkin::kMuted,
+                          TextAnchor::UpperLeft, "Blurb");
+    WindowSkin::PlaceTopLeft(blurb->gameObject(), 24, 88, {kCardWidth - 48, 28});
+    blurb->setWrap(false);
+    RectTransform* statsArea = RectTransform::Create("Stats Area", card->gameObject());
+    WindowSkin::PlaceTopLeft(statsArea->gameObject(), 24, 122, {kCardWidth - 48, 104});
+    auto* stats = References::UI::GeneralStatsUIReferences::Create(statsArea->gameObject());
+
+    MapGeneration::MapGenerationButton entry;
+    entry.button = button;
+    entry.config = cfg;
+    entry.statsUI = stats;
+    entry.musicTrack =
+        cfg->musicTrack == "Mines" ? Audio::AudioManager::MusicTrack::Mines : Audio::AudioManager::MusicTrack::Main;
+    view->mapButtons.push_back(entry);
+    y += kCardHeight + 20;
+  }
+
+  // Bottom-left: the inventory and the save corner.
+  engine::ui::Button* inventory = WindowSkin::Button(root->gameObject(), "Inventory", {240, 72}, "Inventory Button");
+  Corner(RectTransform::Of(inventory), {0, 0}, {240, 72}, {40, 40});
+  view->inventoryButton = inventory;
+
+  engine::ui::Image* saves = WindowSkin::Frame(root->gameObject(), "panel_inner", {420, 72}, "Saves");
+  Corner(saves->rectTransform(), {0, 0}, {420, 72}, {300, 40});
+  saves->raycastTarget = false;
+  engine::ui::Text* status = WindowSkin::Label(saves->gameObject(), "File 1", WindowSkin::kSmallSize, WindowSkin::kText,
+                                               TextAnchor::MiddleLeft, "Status");
+  WindowSkin::PlaceTopLeft(status->gameObject(), 20, 12, {250, 48});
+  status->setWrap(false);
+  engine::ui::Button* save = WindowSkin::Button(saves->gameObject(), "Save", {120, 52}, "Save Button");
+  WindowSkin::PlaceTopLeft(save->gameObject(), 288, 10, {120, 52});
+  save->onClick.Subscribe(
+      [v = engine::Ref<TownView>(view)] {
+        if (auto* o = Harrowick::Oracle::oracle) o->SaveToFile();
+        if (TownView* t = v.get()) t->RefreshSaveStatus();
+      },
+      view);
+  view->savesObject = saves->gameObject();
+  view->saveButton = save;
+  view->saveStatusText = status;
+  return view;
+}
+
+void TownView::RefreshSaveStatus() {
+  engine::ui::Text* t = saveStatusText.get();
+  if (!t) return;
+  const Harrowick::Oracle* o = Harrowick::Oracle::oracle;
+  const int slot = o ? o->CurrentSlot() + 1 : 1;
+  const auto& s = Harrowick::Oracle::SessionStats();
+  std::string text = "File " + std::to_string(slot);
+  text += s.writes > 0 ? " <color=#A5A5A5>saved</color>" : " <color=#A5A5A5>not saved yet</color>";
+  if (t->text() != text) t->setText(text);
+}
+
+void TownView::OnEnable() {
+  RefreshSaveStatus();
+  if (auto* ticker = UITicker::Instance()) ticker->Subscribe(this, "saves", [this] { RefreshSaveStatus(); }, 1.0f);
+}
+
+void TownView::OnDisable() {
+  if (UITicker::HasInstance())
+    if (auto* ticker = UITicker::Instance()) ticker->Unsubscribe(this, "saves");
+}
+
+}  // namespace Dunmarrow::UI
