@@ -74,7 +74,14 @@ void Enemy::Awake() {
 void Enemy::OnEnable() {
   goneRaised_ = false;
   if (EnemyActivator* act = EnemyActivator::Instance()) act->Register(this);
-  engageToken_ = OnEngage.Subscribe([this](Enemy* sender) { OnAllyEngaged(sender); }, this);
+  // Held weakly: a world torn down without disable hooks must not leave a dangling listener
+  // on the static event.
+  std::weak_ptr<int> alive = life();
+  engageToken_ = OnEngage.Subscribe(
+      [this, alive](Enemy* sender) {
+        if (!alive.expired()) OnAllyEngaged(sender);
+      },
+      this);
   if (engine::Animator* a = animator.get(); a && a->controller()) {
     const std::string state = a->CurrentStateName();
     if (!state.empty()) a->Play(state, engine::Random::value());
