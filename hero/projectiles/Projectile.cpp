@@ -58,9 +58,25 @@ void Projectile::InstallEnemyLauncher() {
 
 void Projectile::Awake() { InstallEnemyLauncher(); }
 
-void Projectile::OnEnable() { active_.insert(this); }
+std::vector<Projectile*> Projectile::Active() {
+  std::vector<Projectile*> out;
+  for (auto it = active_.begin(); it != active_.end();) {
+    if (it->second.expired()) {
+      it = active_.erase(it);
+      continue;
+    }
+    out.push_back(it->first);
+    ++it;
+  }
+  return out;
+}
+
+void Projectile::OnEnable() { active_[this] = life(); }
 
 void Projectile::OnDisable() { active_.erase(this); }
+
+// A world torn down without disable hooks must not leave dangling entries.
+void Projectile::OnDestroy() { active_.erase(this); }
 
 void Projectile::Init(engine::GameObject* target, float damage, bool fromHero, const engine::Prefab* hitEffect,
                       const Skills::Skill* combatSkill, float bonusDamage, bool isCritical, int attackerLevel) {

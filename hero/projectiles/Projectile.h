@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <set>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -30,7 +31,8 @@ class Projectile : public engine::Component {
   float effectDuration = 0.5f;
   bool rotateToFaceTarget = true;
 
-  static const std::set<Projectile*>& Active() { return active_; }
+  // The enabled projectiles (of the live world: a world torn down without hooks drops out).
+  static std::vector<Projectile*> Active();
 
   void Init(engine::GameObject* target, float damage, bool fromHero, const engine::Prefab* hitEffect,
             const Skills::Skill* combatSkill, float bonusDamage, bool isCritical, int attackerLevel);
@@ -53,6 +55,7 @@ class Projectile : public engine::Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Update() override;
 
  private:
@@ -70,7 +73,7 @@ class Projectile : public engine::Component {
   IDamageable* targetDamageable_ = nullptr;
   const engine::Prefab* effectPrefab_ = nullptr;
 
-  inline static std::set<Projectile*> active_;
+  inline static std::map<Projectile*, std::weak_ptr<int>> active_;
 };
 
 }  // namespace Dunmarrow
