@@ -14,6 +14,7 @@
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "foundation/utilities/pooling/PooledObject.h"
 #include "hero/Combat.h"
+#include "hero/combat/CombatTemplates.h"
 #include "hero/DirtyMask.h"
 #include "hero/HeroBase.h"
 #include "hero/HeroController.h"
@@ -206,6 +207,7 @@ void HeroBase::HandleCombat(engine::GameObject* enemy) {
 }
 
 void HeroBase::Attack(engine::GameObject* target) {
+  CombatTemplates::RegisterAll();  // a world's first shot finds the shot templates
   const engine::Prefab* shotTemplate = stats ? stats->ProjectilePrefab() : nullptr;
   if (!shotTemplate || !target || !target->activeInHierarchy() || BackInPool(target)) return;
   auto* health = target->GetComponent<Enemies::Health>();
