@@ -1,0 +1,112 @@
+// Enemies: a frame of a run with 50, 500 and 2,000 enemies spread over a three-segment map
+// (64 x 18 cells each) with a quarter of them within vision of the hero, median and 99th
+// percentile as a share of a 16.7 ms frame; and the activation pass alone, whose cost must
+// grow no faster than the number of enemies (the fitted complexity is reported as O(N)).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/nav/PathAgent.h"
+#include "engine/nav/PathDestinationSetter.h"
+#include "hero/HeroController.h"
+#include "hero/HeroHealth.h"
+#include "hero/enemies/Enemy.h"
+#include "hero/enemies/EnemyActivator.h"
+#include "hero/enemies/EnemyData.h"
+#include "hero/enemies/Health.h"
+
+namespace {
+
+using Dunmarrow::Enemies::Enemy;
+using Dunmarrow::Enemies::EnemyActivator;
+using Dunmarrow::Enemies::EnemyData;
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr float kMapWidth = 3 * 64;
+constexpr engine::Vec2 kHero{96, 9};
+
+struct Scene {
+  std::unique_ptr<EnemyData> type;
+  EnemyActivator* activator = nullptr;
+};
+
+Scene Build(int count) {
+  engine::Runtime::Reset();
+  engine::Random::InitState(7);
+  Scene s;
+  s.type = std::make_unique<EnemyData>();
+  s.type->name = s.type->enemyName = "Slime";
+  s.type->visionRange = 5;
+  {
+    engine::ActivationBatch batch;
+    auto* hero = engine::GameObject::Create("Hero");
+    hero->setPosition(kHero);
+    hero->AddComponent<engine::PathAgent>()->canMove = false;
+    hero->AddComponent<engine::PathDestinationSetter>();
+    hero->AddComponent<Dunmarrow::Hero::HeroHealth>();
+    hero->AddComponent<Dunmarrow::Hero::HeroController>();
+  }
+  s.activator = engine::GameObject::Create("Camera")->AddComponent<EnemyActivator>();
+  std::vector<Enemy*> enemies;
+  for (int i = 0; i < count; ++i) {
+    engine::ActivationBatch batch;
+    // Every fourth one near the hero, the rest anywhere on the three segments.
+    const bool near = i % 4 == 0;
+    const engine::Vec2 at = near ? engine::Vec2{kHero.x + engine::Random::Range(-4.0f, 4.0f), kHero.y + engine::Random::Range(-2.0f, 2.0f)}
+                                 : engine::Vec2{engine::Random::Range(0.0f, kMapWidth), engine::Random::Range(0.0f, 18.0f)};
+    auto* go = engine::GameObject::Create("Enemy");
+    go->setPosition(at);
+    go->AddComponent<engine::PathAgent>();
+    go->AddComponent<engine::PathDestinationSetter>();
+    go->AddComponent<Dunmarrow::Enemies::Health>();
+    auto* e = go->AddComponent<Enemy>();
+    e->stats = s.type.get();
+    enemies.push_back(e);
+  }
+  engine::Runtime::Current().Tick(kFrameSeconds);
+  for (Enemy* e : enemies) e->InitForSpawn();
+  return s;
+}
+
+// The view: about 20 x 11 units round the hero.
+void Pass(EnemyActivator* a) { a->RunPass({kHero.x - 10, kHero.y - 5.5f}, {kHero.x + 10, kHero.y + 5.5f}); }
+
+void BM_EnemyFrame(benchmark::State& state) {
+  Scene s = Build(static_cast<int>(state.range(0)));
+  engine::Runtime& rt = engine::Runtime::Current();
+  std::vector<double> samples;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    rt.Tick(kFrameSeconds);
+    Pass(s.activator);
+    samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(samples.begin(), samples.end());
+  if (!samples.empty()) {
+    const double median = samples[samples.size() / 2];
+    const double p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+    state.counters["median_frame_share_pct"] = median / kFrameSeconds * 100.0;
+    state.counters["p99_frame_share_pct"] = p99 / kFrameSeconds * 100.0;
+  }
+  state.counters["active"] = static_cast<double>(s.activator->Active().size());
+  engine::Runtime::Reset();
+}
+BENCHMARK(BM_EnemyFrame)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_ActivationPass(benchmark::State& state) {
+  Scene s = Build(static_cast<int>(state.range(0)));
+  for (auto _ : state) Pass(s.activator);
+  state.SetComplexityN(state.range(0));
+  engine::Runtime::Reset();
+}
+BENCHMARK(BM_ActivationPass)->RangeMultiplier(2)->Range(64, 4096)->Complexity()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

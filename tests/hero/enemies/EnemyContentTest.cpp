@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/content/ContentDatabase.h"
+#include "engine/draw/Sprites.h"
+#include "foundation/utilities/pooling/PoolManager.h"
+#include "hero/enemies/Enemy.h"
+#include "hero/enemies/EnemyData.h"
+#include "hero/enemies/Health.h"
+#include "hero/fx/WorldText.h"
+#include "tests/support/TestWorld.h"
+#include "world/WorldContent.h"
+#include "world/map/MapGenerationConfig.h"
+
+namespace {
+
+using Dunmarrow::Enemies::EnemyData;
+
+class EnemyContent : public testing_support::TestWorld {
+ protected:
+  void SetUp() override {
+    TestWorld::SetUp();
+    engine::ContentDatabase::SetRoot({});
+    engine::Sprites::Clear();
+    Dunmarrow::World::RegisterContentTypes();
+  }
+  void TearDown() override {
+    engine::Sprites::Clear();
+    TestWorld::TearDown();
+  }
+};
+
+TEST_F(EnemyContent, EveryTypeIsSoundAndBuildsItsTemplates) {
+  const auto types = engine::ContentDatabase::LoadAll<EnemyData>("Enemies");
+  ASSERT_EQ(types.size(), 3u);
+  for (const EnemyData* t : types) {
+    for (const auto& p : t->Validate()) ADD_FAILURE() << p;
+    if (!t->icon.empty()) EXPECT_NE(engine::Sprites::Get(t->icon), nullptr) << t->icon;
+    const engine::Prefab* prefab = t->Prefab();
+    ASSERT_NE(prefab, nullptr) << t->name;
+    engine::GameObject* obj = Harrowick::Utilities::Pooling::PoolManager::Get(*prefab);
+    ASSERT_NE(obj, nullptr);
+    auto* enemy = obj->GetComponent<Dunmarrow::Enemies::Enemy>();
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->Stats(), t);
+    ASSERT_NE(enemy->animator.get(), nullptr) << t->name;
+    EXPECT_NE(enemy->animator->controller(), nullptr) << t->name;
+    EXPECT_NE(t->ProjectilePrefab(), nullptr) << t->name;
+    enemy->InitForSpawn();
+    EXPECT_EQ(enemy->levelText->text.rfind(enemy->DisplayName() + " Lvl 1", 0), 0u);
+    EXPECT_FALSE(enemy->GetHealth()->HealthBarVisible()) << "the bar waits for the hero's aim";
+  }
+}
+
+TEST_F(EnemyContent, MapsNameKnownEnemyTypes) {
+  for (auto* map : engine::ContentDatabase::LoadAll<Dunmarrow::MapGeneration::MapGenerationConfig>("Maps")) {
+    EXPECT_FALSE(map->taskGeneratorSettings.enemies.empty()) << map->name;
+    for (const auto& ref : map->taskGeneratorSettings.enemies)
+      EXPECT_NE(ref.get(), nullptr) << map->name << " names " << ref.name();
+  }
+}
+
+}  // namespace
