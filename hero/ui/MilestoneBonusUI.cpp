@@ -46,10 +46,16 @@ void MilestoneBonusUI::PopulateMilestones(const Skill* skill) {
       if (engine::ui::Text* t = refs->levelText.get()) t->setText(engine::NumberFormat::Format("Lv {0}", m.levelRequirement));
       if (engine::ui::Text* t = refs->descriptionText.get()) t->setText(m.GetDescription(skill->skillName));
     }
-    if (auto* image = row->GetComponentInChildren<engine::ui::Image>(true)) {
-      const bool unlocked = c && c->IsMilestoneUnlocked(skill, m);
+    const bool unlocked = c && c->IsMilestoneUnlocked(skill, m);
+    if (auto* image = row->GetComponentInChildren<engine::ui::Image>(true))
       image->setColor({1, 1, 1, unlocked ? 1.0f : LockedAlpha});
-    }
+    // The texts fade with the row, so a locked milestone reads as greyed on the dark panel.
+    if (!unlocked)
+      for (auto* text : row->GetComponentsInChildren<engine::ui::Text>(true)) {
+        engine::Color col = text->color();
+        col.a *= LockedTextAlpha;
+        text->setColor(col);
+      }
   }
 }
 

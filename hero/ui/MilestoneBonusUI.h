@@ -15,6 +15,7 @@ class SkillController;
 class MilestoneBonusUI : public engine::Component {
  public:
   static constexpr float LockedAlpha = 0.3f;
+  static constexpr float LockedTextAlpha = 0.45f;
 
   // Container of the rows; the first vertical layout below this component when not set.
   engine::Ref<engine::GameObject> entryParent;

@@ -105,11 +105,11 @@ SkillUIReferences* BuildSelector(engine::GameObject* parent, const Skill* skill,
   selection->setEnabled(false);
   refs->selectionImage = selection;
 
-  Image* marker = engine::ui::UiFactory::CreateImage(go, {10 * k, 10 * k}, engine::Color::White(), "Highlight");
+  Image* marker = engine::ui::UiFactory::CreateImage(go, {9 * k, 9 * k}, engine::Color::White(), "Highlight");
   marker->setSprite("Skills/Icons:attention");
   marker->preserveAspect = true;
   marker->raycastTarget = false;
-  marker->rectTransform()->AnchorAt({1, 1}, {10 * k, 10 * k}, {-14, -14}, {1, 1});
+  marker->rectTransform()->AnchorAt({1, 1}, {9 * k, 9 * k}, {-16, -16}, {1, 1});
   marker->gameObject()->SetActive(false);
   refs->highlightImage = marker;
   return refs;
