@@ -41,7 +41,7 @@ TEST_F(EnemyContent, EveryTypeIsSoundAndBuildsItsTemplates) {
     engine::GameObject* obj = Harrowick::Utilities::Pooling::PoolManager::Get(*prefab);
     ASSERT_NE(obj, nullptr);
     auto* enemy = obj->GetComponent<Dunmarrow::Enemies::Enemy>();
-    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(enemy, nullptr) << t->name << " built " << obj->name() << " with " << obj->components().size() << " parts";
     EXPECT_EQ(enemy->Stats(), t);
     ASSERT_NE(enemy->animator.get(), nullptr) << t->name;
     EXPECT_NE(enemy->animator->controller(), nullptr) << t->name;
