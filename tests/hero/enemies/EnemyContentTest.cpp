@@ -20,6 +20,8 @@ class EnemyContent : public testing_support::TestWorld {
  protected:
   void SetUp() override {
     TestWorld::SetUp();
+    // Pools outlive a world; template ids of an earlier test's world must not answer here.
+    Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
     engine::ContentDatabase::SetRoot({});
     engine::Sprites::Clear();
     Dunmarrow::World::RegisterContentTypes();
