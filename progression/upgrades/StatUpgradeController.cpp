@@ -3,6 +3,7 @@
 #include "engine/content/ContentDatabase.h"
 #include "foundation/core/EventHandler.h"
 #include "foundation/core/Oracle.h"
+#include "hero/skills/SkillController.h"
 #include "world/services/StatUpgrade.h"
 #include "world/services/UpgradeFeatureToggle.h"
 
@@ -56,7 +57,11 @@ float StatUpgradeController::GetBaseValue(const StatUpgrade* upgrade) const { re
 
 float StatUpgradeController::GetTotalValue(const StatUpgrade* upgrade) const {
   if (!upgrade) return 0.0f;
-  float flat = 0.0f, percent = 0.0f;  // skill bonuses join here once skills grant them
+  float flat = 0.0f, percent = 0.0f;
+  if (auto* skills = Skills::SkillController::Instance()) {
+    flat = skills->GetFlatStatBonus(upgrade);
+    percent = skills->GetPercentStatBonus(upgrade);
+  }
   return (upgrade->baseValue + static_cast<float>(GetLevel(upgrade)) * upgrade->statIncreasePerLevel + flat) *
          (1.0f + percent);
 }
