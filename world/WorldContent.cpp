@@ -17,6 +17,7 @@
 #include "world/map/TerrainSettings.h"
 #include "world/audio/AudioManagerSettings.h"
 #include "hero/enemies/EnemyData.h"
+#include "world/ambient/AmbientCreatureData.h"
 
 namespace Dunmarrow::World {
 
@@ -50,6 +51,9 @@ void RegisterContentTypes() {
   // Sound: recipes, the mixer and the audio manager's clip lists.
   engine::AudioSystem::RegisterContentTypes();
   ContentDatabase::RegisterType<Audio::AudioManagerSettings>("AudioManagerSettings");
+
+  // Ambient animals and the follower.
+  ContentDatabase::RegisterType<NPC::AmbientCreatureData>("AmbientCreatureData");
 }
 
 }  // namespace Dunmarrow::World
