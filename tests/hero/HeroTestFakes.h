@@ -61,10 +61,14 @@ class FakeBuffs : public Services::IBuffManager {
 // Upgrade totals as the real controller computes them: (base + level x step + flat) x (1 + pct).
 class FakeUpgrades : public Services::IStatUpgradeController {
  public:
-  FakeUpgrades() { SetInstance(this); }
+  // Purchases on, so stored levels count; the game's default (off) comes back afterwards.
+  FakeUpgrades() {
+    SetInstance(this);
+    Services::UpgradeFeatureToggle::DisableStatUpgrades = false;
+  }
   ~FakeUpgrades() override {
     ClearInstance(this);
-    Services::UpgradeFeatureToggle::DisableStatUpgrades = false;
+    Services::UpgradeFeatureToggle::DisableStatUpgrades = true;
   }
   Dunmarrow::Upgrades::StatUpgrade* Add(const std::string& name, float base, float perLevel, int level = 0) {
     auto u = std::make_unique<Dunmarrow::Upgrades::StatUpgrade>();
