@@ -39,6 +39,7 @@ struct Options {
   int fps = 0;
   std::string screenshot;  // hidden: write one frame as PNG...
   double screenshotAt = 5;  // ...at this much game time
+  int shotW = 1280, shotH = 720;
 };
 
 void PrintHelp() {
@@ -86,6 +87,11 @@ bool Parse(int argc, char** argv, Options& o) {
       o.screenshot = value("--screenshot");
     } else if (a == "--at") {
       o.screenshotAt = std::atof(value("--at"));
+    } else if (a == "--screenshot-size") {
+      if (std::sscanf(value("--screenshot-size"), "%dx%d", &o.shotW, &o.shotH) != 2 || o.shotW < 16 || o.shotH < 16) {
+        std::fprintf(stderr, "--screenshot-size wants WIDTHxHEIGHT, e.g. 1920x1080\n");
+        std::exit(2);
+      }
     } else if (a == "--verbose") {
       o.verbose = true;
     } else {
@@ -119,7 +125,7 @@ int main(int argc, char** argv) {
   } else {
     engine::Platform::SetHeadless(true);
     // A screenshot is laid out for the size it is taken at.
-    if (!opt.screenshot.empty()) engine::Renderer2D::Instance().SetHeadlessSize(1280, 720);
+    if (!opt.screenshot.empty()) engine::Renderer2D::Instance().SetHeadlessSize(opt.shotW, opt.shotH);
   }
 
   auto& rt = engine::Runtime::Current();
@@ -146,7 +152,7 @@ int main(int argc, char** argv) {
     for (long long f = 0; f < frames && !rt.quitRequested(); ++f) {
       rt.Tick(step);
       if (!opt.screenshot.empty() && f + 1 == shotFrame) {
-        if (Dunmarrow::App::SaveScreenshot(opt.screenshot, 1280, 720))
+        if (Dunmarrow::App::SaveScreenshot(opt.screenshot, opt.shotW, opt.shotH))
           std::fprintf(stderr, "Wrote %s\n", opt.screenshot.c_str());
         else
           std::fprintf(stderr, "Could not write %s\n", opt.screenshot.c_str());

@@ -89,7 +89,8 @@ void GameScenes::BuildMain(const Options& options) {
   RegisterTemplates();
 
   // First the journal, so it hears a quit before the statistics record the open run; then the
-  // inventory (-2), then the trackers and feature managers (-1), then everything else.
+  // inventory (-2), then the trackers and feature managers (-1), then everything else. The
+  // scene wakes in that order.
   Manager("Run Journal")->AddComponent<Run::RunJournal>();
   Manager("ResourceManager")->AddComponent<Upgrades::ResourceManager>();
   Manager("GameplayStatTracker")->AddComponent<Stats::GameplayStatTracker>();
@@ -99,7 +100,7 @@ void GameScenes::BuildMain(const Options& options) {
   Manager("EnemyKillTracker")->AddComponent<Stats::EnemyKillTracker>();
   Manager("TargetRegistry")->AddComponent<TargetRegistry>();
   Audio::AudioManager::CreateFromContent();
-  Manager("TownWindowManager")->AddComponent<UI::TownWindowManager>();
+  auto* windows = Manager("TownWindowManager")->AddComponent<UI::TownWindowManager>();
 
   // The one real camera; the town's and the run's virtual cameras steer it.
   GameObject* camObject = Manager("Main Camera");
@@ -123,10 +124,9 @@ void GameScenes::BuildMain(const Options& options) {
   Upgrades::ResourceInventoryUI* inventory = Upgrades::ResourceInventoryUI::Create(ui, InventoryOrder(), false);
   engine::ui::RectTransform* meetings = engine::ui::RectTransform::Create("Meetings", ui);
   meetings->StretchToParent();
-  if (auto* windows = UI::TownWindowManager::Instance()) {
-    GameObject* window = inventory->inventoryWindow ? inventory->inventoryWindow.get() : inventory->gameObject();
-    windows->AddWindow(window, townView->inventoryButton.get());
-  }
+  // The scene is built in one activation batch: the managers wake at its end, so they are
+  // wired through the pointers made here rather than their instances.
+  windows->AddWindow(inventory->gameObject(), townView->inventoryButton.get());
 
   {
     engine::ActivationBatch batch;

@@ -422,6 +422,12 @@ engine::Routine GameManager::StartRunRoutine() {
   SetActive(mapUI, true);
   if (!runCalebUI) runCalebUI = engine::Runtime::Current().FindObjectOfType<References::UI::RunCalebUIReferences>(true);
   if (auto* panel = runCalebUI.get()) panel->gameObject()->SetActive(true);
+  // The hero looks for the distance display when he is enabled, and it only now shows: let him
+  // look again.
+  if (Hero::HeroController* h = hero_.get(); h && h->isActiveAndEnabled()) {
+    h->setEnabled(false);
+    h->setEnabled(true);
+  }
   UpdateObjectStates();
   co_await FastForwardStart();
 

@@ -47,7 +47,7 @@ void RunJournal::Awake() {
 void RunJournal::Start() {
   if (auto* tracker = Stats::GameplayStatTracker::Instance()) {
     trackerRef_ = tracker;
-    endedToken_ = tracker->OnRunEnded.Subscribe([this](bool) { OnRunEnded(); }, this);
+    endedToken_ = tracker->OnRunEnded.Subscribe([this](bool died) { OnRunEnded(died); }, this);
   }
   if (auto* inventory = Upgrades::ResourceManager::Instance()) {
     inventoryRef_ = inventory;
@@ -110,22 +110,27 @@ void RunJournal::OnGain(Upgrades::Resource* resource, double amount, bool bonus)
   current_.gathered.emplace_back(resource->name, amount);
 }
 
-void RunJournal::OnRunEnded() {
+void RunJournal::OnRunEnded(bool died) {
   auto* tracker = Stats::GameplayStatTracker::Instance();
-  if (!open_ || !tracker || tracker->RecentRuns().empty()) return;
-  const auto& rec = tracker->RecentRuns().back();
-  current_.duration = rec.Duration;
-  current_.distance = rec.Distance;
-  current_.tasks = rec.TasksCompleted;
-  current_.kills = rec.EnemiesKilled;
-  if (rec.Abandoned) {
-    const GameManager* gm = GameManager::Instance();
+  if (!open_ || !tracker) return;
+  // The tracker still holds the run's figures while it announces the end; a run that went
+  // nowhere gets no record, so the record is only read when it is this run's.
+  current_.duration = tracker->LastRunDuration;
+  current_.distance = tracker->CurrentRunDistance;
+  current_.tasks = tracker->CurrentRunTasks();
+  current_.kills = tracker->CurrentRunKills;
+  const GameManager* gm = GameManager::Instance();
+  const auto& runs = tracker->RecentRuns();
+  const bool recorded = !runs.empty() && runs.back().RunNumber == current_.number;
+  const bool abandoned = recorded ? runs.back().Abandoned : (!died && (closing_ || (gm && gm->PendingAutoRestartFromStall())));
+  const bool reaped = recorded ? runs.back().Reaped : (died && gm && gm->RunEndedByReaper());
+  if (abandoned) {
     current_.ending = closing_ ? Ending::GameClosed
                       : (gm && gm->PendingAutoRestartFromStall()) ? Ending::Stalled
                                                                   : Ending::Abandoned;
-  } else if (rec.Reaped) {
+  } else if (reaped) {
     current_.ending = Ending::Reaped;
-  } else if (rec.Died) {
+  } else if (recorded ? runs.back().Died : died) {
     current_.ending = Ending::Died;
   } else {
     current_.ending = Ending::Returned;

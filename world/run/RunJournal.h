@@ -71,7 +71,7 @@ class RunJournal : public engine::Component {
 
  private:
   void OnRunStarted();
-  void OnRunEnded();
+  void OnRunEnded(bool died);
   void OnGain(Upgrades::Resource* resource, double amount, bool bonus);
   void Unsubscribe();
 

@@ -38,8 +38,8 @@ RunView* RunView::Create(GameObject* parent) {
   view->drops = Upgrades::RunDropUI::Create(root->gameObject());
 
   // The retreat corner, top right.
-  engine::ui::Image* corner = WindowSkin::Frame(root->gameObject(), "panel_inner", {360, 196}, "Retreat");
-  Corner(corner->rectTransform(), {1, 1}, {360, 196}, {16, 16});
+  engine::ui::Image* corner = WindowSkin::Frame(root->gameObject(), "panel_inner", {360, 222}, "Retreat");
+  Corner(corner->rectTransform(), {1, 1}, {360, 222}, {16, 16});
   corner->raycastTarget = false;
   engine::ui::Button* retreat = WindowSkin::Button(corner->gameObject(), "Return To Town", {320, 68}, "Return Button");
   WindowSkin::PlaceTopLeft(retreat->gameObject(), 20, 16, {320, 68});
@@ -47,8 +47,8 @@ RunView* RunView::Create(GameObject* parent) {
                                               WindowSkin::kGold, TextAnchor::MiddleCenter, "Bonus");
   WindowSkin::PlaceTopLeft(bonus->gameObject(), 20, 88, {320, 32});
   bonus->setWrap(false);
-  engine::ui::Button* onDeath = WindowSkin::Button(corner->gameObject(), "Return On Death", {320, 56}, "Return On Death");
-  WindowSkin::PlaceTopLeft(onDeath->gameObject(), 20, 126, {320, 56});
+  engine::ui::Button* onDeath = WindowSkin::Button(corner->gameObject(), "Return On Death", {320, 64}, "Return On Death");
+  WindowSkin::PlaceTopLeft(onDeath->gameObject(), 20, 138, {320, 64});
   view->returnButton = retreat;
   view->returnText = retreat->gameObject()->FindChild("Text")->GetComponent<engine::ui::Text>();
   view->bonusText = bonus;

@@ -33,25 +33,22 @@ struct Prop {
 // Buildings, trees and hedges; the view is framed so that the town fills the left two thirds
 // of the screen, beside the map choices.
 const Prop kProps[] = {
-    {"Town Tree", "town:town_tree", {-15.5f, 2.6f}},
-    {"Cottage", "town:cottage", {-12.0f, 1.2f}},
-    {"Town Tree", "town:town_tree", {-8.9f, 2.9f}},
-    {"Witch Hut", "town:witch_hut", {-6.2f, 1.2f}},
-    {"Forge", "town:forge", {-0.6f, 1.2f}},
-    {"Anvil", "town:anvil", {1.6f, 0.9f}},
-    {"Town Tree", "town:town_tree", {3.1f, 2.7f}},
-    {"Well", "town:well", {-8.6f, -4.9f}},
-    {"Market Stall", "town:market_stall", {-2.2f, -5.4f}},
-    {"Town Gate", "town:town_gate", {6.0f, -2.3f}},
-    {"Town Tree", "town:town_tree", {-14.6f, -5.9f}},
-    {"Hedge", "town:hedge_0", {-12.0f, -7.0f}},
-    {"Hedge", "town:hedge_0", {-10.0f, -7.0f}},
-    {"Hedge", "town:hedge_1", {-8.5f, -7.0f}},
-    {"Hedge", "town:hedge_0", {1.0f, -7.0f}},
-    {"Hedge", "town:hedge_0", {3.0f, -7.0f}},
-    {"Hedge", "town:hedge_1", {4.5f, -7.0f}},
-    {"Hedge", "town:hedge_0", {4.6f, 1.2f}},
-    {"Hedge", "town:hedge_1", {8.0f, 1.2f}},
+    {"Town Tree", "town:town_tree", {-12.4f, 2.5f}},
+    {"Cottage", "town:cottage", {-9.2f, 1.1f}},
+    {"Town Tree", "town:town_tree", {-6.6f, 2.9f}},
+    {"Witch Hut", "town:witch_hut", {-4.0f, 1.1f}},
+    {"Forge", "town:forge", {1.3f, 1.1f}},
+    {"Anvil", "town:anvil", {3.4f, 0.7f}},
+    {"Town Tree", "town:town_tree", {4.8f, 2.6f}},
+    {"Well", "town:well", {-10.3f, -4.9f}},
+    {"Market Stall", "town:market_stall", {0.4f, -6.0f}},
+    {"Town Gate", "town:town_gate", {7.4f, -3.1f}},
+    {"Town Tree", "town:town_tree", {-13.8f, -6.3f}},
+    {"Hedge", "town:hedge_0", {4.6f, -6.4f}},
+    {"Hedge", "town:hedge_0", {6.6f, -6.4f}},
+    {"Hedge", "town:hedge_1", {8.1f, -6.4f}},
+    {"Hedge", "town:hedge_0", {6.2f, 1.1f}},
+    {"Hedge", "town:hedge_1", {9.4f, 1.1f}},
 };
 
 struct Person {
@@ -64,14 +61,14 @@ struct Person {
 };
 
 const Person kPeople[] = {
-    {"Witch", "npcs:witch_", {-3.9f, -0.7f}, 1.6f, 0.3f, false},
-    {"Ivan", "npcs:ivan_", {2.6f, -0.9f}, 1.9f, 1.1f, true},
-    {"Farmer", "npcs:farmer_a_", {-3.6f, -5.9f}, 1.7f, 0.7f, false},
-    {"Farmer", "npcs:farmer_b_", {-0.7f, -6.0f}, 2.1f, 1.6f, true},
-    {"Old Timer", "npcs:old_timer_", {-6.9f, -3.9f}, 2.4f, 0.2f, true},
-    {"Barkley", "npcs:barkley_", {-10.1f, -1.4f}, 1.2f, 0.9f, false},
-    {"Mildred", "npcs:mildred_", {-13.6f, 1.0f}, 2.6f, 2.0f, false},
-    {"Caleb", "hero:idle_down_", {4.1f, -1.6f}, 1.4f, 0.5f, false},
+    {"Witch", "npcs:witch_", {-1.9f, -0.5f}, 1.6f, 0.3f, false},
+    {"Ivan", "npcs:ivan_", {3.0f, -0.8f}, 1.9f, 1.1f, true},
+    {"Farmer", "npcs:farmer_a_", {-1.6f, -6.2f}, 1.7f, 0.7f, false},
+    {"Farmer", "npcs:farmer_b_", {2.5f, -6.1f}, 2.1f, 1.6f, true},
+    {"Old Timer", "npcs:old_timer_", {-8.3f, -3.9f}, 2.4f, 0.2f, true},
+    {"Barkley", "npcs:barkley_", {-6.4f, -1.7f}, 1.2f, 0.9f, false},
+    {"Mildred", "npcs:mildred_", {-10.6f, 1.0f}, 2.6f, 2.0f, false},
+    {"Caleb", "hero:idle_side_", {4.1f, -2.3f}, 1.4f, 0.5f, false},
 };
 
 struct DecorSpot {
@@ -80,15 +77,15 @@ struct DecorSpot {
 };
 
 const DecorSpot kDecor[] = {
-    {"Lantern", 4, -1},  {"Lantern", 8, -1},   {"Signpost", 9, -3}, {"Barrel", 2, 1},
-    {"Crate", 3, 1},     {"Barrel", -4, -6},   {"Crate", 0, -6},    {"Barrel", -10, 1},
-    {"Bush", -17, 1},    {"Bush", 6, 1},       {"Bush", -13, -7},   {"Lantern", -9, -3},
+    {"Lantern", 5, 0},   {"Lantern", -12, -1}, {"Signpost", 10, -4}, {"Barrel", 3, 1},
+    {"Crate", 4, 1},     {"Barrel", -3, -7},   {"Crate", 3, -7},     {"Barrel", -7, 1},
+    {"Bush", -14, 1},    {"Bush", 8, 1},       {"Bush", -12, -7},    {"Lantern", -6, -4},
 };
 
 // Sand where people walk: the road through the gate and the square by the well.
 bool IsSand(int x, int y) {
-  if (y >= -3 && y <= -1 && x >= -18 && x <= 12) return true;
-  if (y >= -6 && y <= -4 && x >= -11 && x <= -1) return true;
+  if (y >= -3 && y <= -1 && x >= -20 && x <= 14) return true;
+  if (y >= -6 && y <= -4 && x >= -12 && x <= -5) return true;
   return false;
 }
 
@@ -126,8 +123,8 @@ TownBackdrop* TownBackdrop::Build(Vec2 origin) {
   auto* cam = root->AddComponent<engine::VirtualCamera>();
   cam->setPriority(5);
   auto* frame = root->AddComponent<Run::RunCameraFollow>();
-  frame->minY = -7;
-  frame->maxY = 7;
+  frame->minY = -8;
+  frame->maxY = 8;
   town->camera = cam;
 
   GameObject* groundObject = GameObject::Create("Ground", root);
@@ -152,7 +149,7 @@ TownBackdrop* TownBackdrop::Build(Vec2 origin) {
     ground->SetColumn(x, kBottom, column);
     for (int y = kBottom; y < kTop; ++y) {
       const uint32_t h = Hash(x, y) % 100;
-      const bool open = !IsSand(x, y) && (y < -7 || y > 5 || (y <= 0 && y >= -7 && (x < -16 || x > 7)));
+      const bool open = !IsSand(x, y) && (y < -7 || y > 5 || (y <= 0 && y >= -7 && (x < -14 || x > 5)));
       if (IsSand(x, y)) {
         if (h < 4 && pebbles) decor->SetTile({x, y}, pebbles);
       } else if (open || h < 3) {
@@ -169,7 +166,7 @@ TownBackdrop* TownBackdrop::Build(Vec2 origin) {
   for (const Prop& p : kProps) Sprite(root, p.name, p.sprite, p.at);
 
   // The witch's cauldron bubbles beside her hut.
-  engine::SpriteRenderer* cauldron = Sprite(root, "Cauldron", "town:cauldron_0", {-3.4f, 0.4f});
+  engine::SpriteRenderer* cauldron = Sprite(root, "Cauldron", "town:cauldron_0", {-1.5f, 0.6f});
   auto* bubbles = cauldron->gameObject()->AddComponent<SpriteFlipbook>();
   bubbles->frames = {{"town:cauldron_0", 0.4f}, {"town:cauldron_1", 0.4f}};
 
