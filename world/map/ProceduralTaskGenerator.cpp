@@ -415,8 +415,9 @@ engine::Routine ProceduralTaskGenerator::GenerateSegmentAsync(float localMinX, f
     counter = 0;
     return true;
   };
-  // A segment root that went back to its pool meanwhile ends the routine.
-  auto parentGone = [&] { return hadParent && !parentRef; };
+  // A segment root that went back to its pool meanwhile (the map is being removed) ends the
+  // routine: nothing is placed into a pooled root.
+  auto parentGone = [&] { return hadParent && !(parentRef && parentRef->activeInHierarchy()); };
 
   for (int band = 0; band < 3; ++band) {
     for (int slot = 0; slot < counts[band]; ++slot) {

@@ -30,6 +30,9 @@ GameObject* TakeRoot(const char* pool, int startX, GameObject* parent) {
   return root;
 }
 
+// A root the run loop took back into its pool (the map is being removed) is inactive.
+bool TakenBack(const engine::Ref<GameObject>& root) { return !root || !root->activeInHierarchy(); }
+
 // Children back to their pools from the last to the first, then the root itself.
 void ReleaseRoot(GameObject* root) {
   if (!root) return;
@@ -66,7 +69,7 @@ void SegmentedMapGenerator::Start() {
 }
 
 void SegmentedMapGenerator::Update() {
-  if (generating_ || segments_.size() < static_cast<size_t>(WindowSize)) return;
+  if (abandoned_ || generating_ || segments_.size() < static_cast<size_t>(WindowSize)) return;
   Tasks::TaskController* list = controller.get();
   if (!list) return;
   Hero::HeroController* hero = list->hero.get();
@@ -75,7 +78,10 @@ void SegmentedMapGenerator::Update() {
 }
 
 engine::Routine SegmentedMapGenerator::StartupRoutine() {
-  for (int i = 0; i < WindowSize; ++i) co_await CreateSegment();
+  for (int i = 0; i < WindowSize; ++i) {
+    co_await CreateSegment();
+    if (abandoned_) co_return;
+  }
   co_await engine::WaitForEndOfFrame{};
   SettlePhysics();
   co_await engine::WaitForNextFrame{};
@@ -92,6 +98,7 @@ engine::Routine SegmentedMapGenerator::ShiftSegments() {
     RemoveSegment(oldest);
   }
   co_await CreateSegment();
+  if (abandoned_) co_return;
   co_await engine::WaitForEndOfFrame{};
   SettlePhysics();
   co_await engine::WaitForNextFrame{};
@@ -123,6 +130,11 @@ engine::Routine SegmentedMapGenerator::CreateSegment() {
   engine::Ref<GameObject> decor = TakeRoot(DecorPoolName, offset.x, decorParent.get());
   if (TilemapChunkGenerator* painter = chunkGenerator.get())
     co_await painter->GenerateSegmentAsync(offset, size, decor.get(), ColumnsPerYield);
+  // The map is being taken down around the segment: build nothing more into pooled roots.
+  if (TakenBack(decor)) {
+    abandoned_ = true;
+    co_return;
+  }
 
   engine::Ref<GameObject> tasks = TakeRoot(TasksPoolName, offset.x, segmentParent.get());
   if (Tasks::ProceduralTaskGenerator* placer = taskGenerator.get(); placer && tasks) {
@@ -130,6 +142,10 @@ engine::Routine SegmentedMapGenerator::CreateSegment() {
     const float localMaxX = static_cast<float>(offset.x + size.x);
     if (localMinX < localMaxX) {
       co_await placer->GenerateSegmentAsync(localMinX, localMaxX, tasks.get(), PlacementsPerFrame);
+      if (TakenBack(tasks)) {
+        abandoned_ = true;
+        co_return;
+      }
       // No decoration grows under a task. Without a painter there is nothing to clear.
       Tasks::TaskController* list = placer->Controller.get();
       TilemapChunkGenerator* painter = chunkGenerator.get();

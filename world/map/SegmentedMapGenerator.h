@@ -95,7 +95,7 @@ class SegmentedMapGenerator : public engine::Component {
   bool startupFinished_ = false;
   bool startupStarted_ = false;
   int shiftCount_ = 0;
-  bool warnedNoPlacer_ = false;
+  bool abandoned_ = false;  // the segment roots were taken back: the map is going away
 };
 
 }  // namespace Dunmarrow::MapGeneration

@@ -4,6 +4,7 @@
 
 #include "engine/nav/GridGraph.h"
 #include "engine/nav/Pathfinder.h"
+#include "foundation/utilities/pooling/PooledObject.h"
 #include "world/map/PlacementTestSupport.h"
 #include "world/map/SegmentedMapGenerator.h"
 
@@ -141,6 +142,27 @@ TEST_F(SegmentWindowTest, AnEmptyTaskRootStillGoesBackToItsPool) {
     EXPECT_EQ(PoolManager::FindNamedPool(SegmentedMapGenerator::DecorPoolName)->total, 3);
   }
   EXPECT_EQ(window->Segments()[2].tasks->name(), "SegmentTasks_256");
+}
+
+TEST_F(SegmentWindowTest, TakingTheRootsBackMidShiftStopsTheBuilding) {
+  MakeWindow();
+  StartUp();
+  hero->gameObject()->setPosition({128, 9});
+  Frames(5);  // the new segment is being painted
+  ASSERT_TRUE(window->Generating());
+  // The run ends: every pooled object of the map goes back to its pool, deepest first.
+  std::vector<Harrowick::Utilities::Pooling::PooledObject*> pooled;
+  mapObject->GetComponentsInChildren<Harrowick::Utilities::Pooling::PooledObject>(pooled, true);
+  std::vector<engine::Ref<engine::GameObject>> objects;
+  for (auto* p : pooled)
+    if (!p->inPool) objects.emplace_back(p->gameObject());
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+    if (engine::GameObject* go = it->get()) PoolManager::Release(go);
+  Frames(30);
+  EXPECT_EQ(window->ShiftCount(), 0);
+  for (engine::GameObject* go : PoolManager::PoolRoot()->children())
+    if (go->name().rfind("SegmentTasks", 0) == 0 || go->name().rfind("SegmentDecor", 0) == 0)
+      EXPECT_EQ(go->childCount(), 0) << go->name() << " went into its pool with something in it";
 }
 
 TEST_F(SegmentWindowTest, NoDecorationGrowsUnderATask) {
