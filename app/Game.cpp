@@ -78,7 +78,9 @@ std::string SessionSummary(double seconds) {
       text += ": ";
       for (size_t i = 0; i < endings.size(); ++i) {
         if (i) text += i + 1 == endings.size() ? " and " : ", ";
-        text += std::to_string(endings[i].second) + " " + Run::RunJournal::Describe(endings[i].first);
+        std::string how = Run::RunJournal::DescribeMany(endings[i].first);
+        if (endings[i].second == 1 && how.rfind("were ", 0) == 0) how.replace(0, 4, "was");
+        text += std::to_string(endings[i].second) + " " + how;
       }
     }
     text += ".";

@@ -12,7 +12,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "foundation/core/Oracle.h"
+#include "hero/combat/CombatTemplates.h"
 #include "hero/enemies/EnemyActivator.h"
+#include "hero/enemies/EnemyTemplates.h"
 #include "hero/enemies/EnemyKillTracker.h"
 #include "hero/projectiles/TargetRegistry.h"
 #include "hero/skills/SkillController.h"
@@ -75,6 +77,8 @@ void GameScenes::Register() { Register(Options{}); }
 void GameScenes::RegisterTemplates() {
   Tasks::TaskTemplates::RegisterAll();
   Tasks::MeetingTemplates::RegisterAll();
+  Enemies::EnemyTemplates::RegisterAll();
+  CombatTemplates::RegisterAll();
   Run::MapTemplate::Register();
 }
 
@@ -132,7 +136,10 @@ void GameScenes::BuildMain(const Options& options) {
     engine::ActivationBatch batch;
     GameObject* go = Manager("GameManager");
     auto* gm = go->AddComponent<GameManager>();
-    gm->mapPrefab = engine::Runtime::Current().GetPrefab(Run::MapTemplate::PrefabName);
+    auto& rt = engine::Runtime::Current();
+    gm->mapPrefab = rt.GetPrefab(Run::MapTemplate::PrefabName);
+    gm->reaperPrefab = rt.GetPrefab(CombatTemplates::Reaper);
+    gm->gravestonePrefab = rt.GetPrefab(CombatTemplates::Gravestone);
     gm->generationButtons = townView->mapButtons;
     gm->tavernUI = townView->gameObject();
     gm->savesObject = townView->savesObject;

@@ -55,6 +55,10 @@ void Autopilot::Start() {
   journal_ = journal;
   begunToken_ = journal->RunBegun.Subscribe(
       [this](const RunJournal::Entry& e) {
+        // Every run gets its own length, also one started again after a fall.
+        runSince_ = engine::Time::time();
+        planned_ = rng_.Range(minRunSeconds, maxRunSeconds);
+        retreatPressed_ = false;
         Say("Run " + std::to_string(e.number) + " on " + e.mapTitle + ": set out from town.");
       },
       this);
@@ -91,7 +95,6 @@ void Autopilot::Update() {
 
   const bool inTown = !gm->CurrentMap() && gm->tavernUI && gm->tavernUI->activeInHierarchy();
   if (inTown) {
-    runSince_ = -1;
     if (townSince_ < 0) townSince_ = now;
     if (now - townSince_ >= townSeconds) {
       townSince_ = -1;

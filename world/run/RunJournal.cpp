@@ -29,6 +29,18 @@ const char* RunJournal::Describe(Ending e) {
   return "ended";
 }
 
+const char* RunJournal::DescribeMany(Ending e) {
+  switch (e) {
+    case Ending::Returned: return "returned to town";
+    case Ending::Died: return "ended when the hero fell";
+    case Ending::Reaped: return "ended when the reaper caught the hero";
+    case Ending::Stalled: return "started over when the hero got stuck";
+    case Ending::Abandoned: return "were abandoned";
+    case Ending::GameClosed: return "were cut short when the game closed";
+  }
+  return "ended";
+}
+
 void RunJournal::Awake() {
   instance_ = this;
   std::weak_ptr<int> alive = life();

@@ -61,8 +61,10 @@ class RunJournal : public engine::Component {
   // The run in progress, if any.
   const Entry* OpenRun() const { return open_ ? &current_ : nullptr; }
 
-  // Plain words for an ending ("returned to town").
+  // Plain words for an ending: of one run ("the hero fell"), and of several ("ended when the
+  // hero fell").
   static const char* Describe(Ending e);
+  static const char* DescribeMany(Ending e);
 
   // Created before the statistics tracker, so a quit is seen before the tracker records it.
   void Awake() override;

@@ -1,0 +1,123 @@
+// The headless game as it plays itself: how many seconds of game time pass per second of
+// wall time over ten minutes of play (the aim is 1,000), and one frame of a busy run as a share
+// of the 16.7 ms frame at 60 Hz.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/content/ContentDatabase.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/draw/Sprites.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/Prefs.h"
+#include "foundation/core/Oracle.h"
+#include "foundation/text/TextStrings.h"
+#include "foundation/utilities/UITicker.h"
+#include "foundation/utilities/pooling/PoolManager.h"
+#include "hero/HeroStatSystem.h"
+#include "town/GameScenes.h"
+#include "world/WorldContent.h"
+#include "world/resources/ResourceIconLookup.h"
+#include "world/run/GameManager.h"
+#include "world/run/RunJournal.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+constexpr double kFrameBudget = 1.0 / 60.0;
+
+// A fresh world with the game loaded and playing itself, saves in a scratch folder.
+void BootGame(uint32_t seed) {
+  namespace fs = std::filesystem;
+  static const fs::path dir = fs::temp_directory_path() / ("dm_bench_run_" + std::to_string(::getpid()));
+  engine::Runtime::Reset();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir, ec);
+  engine::Paths::SetDataDir(dir);
+  engine::Prefs::DeleteAll();
+  engine::Random::InitState(seed);
+  engine::ContentDatabase::SetRoot({});
+  engine::Sprites::Clear();
+  Dunmarrow::World::RegisterContentTypes();
+  Harrowick::Utilities::TextStrings::SetResourceIconLookup(&Dunmarrow::Upgrades::ResourceIconLookup::GetIconTag);
+  Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
+  Harrowick::Utilities::Pooling::PoolManager::Initialize();
+  Dunmarrow::UI::UITicker::ResetStatics();
+  Dunmarrow::Hero::HeroStatSystem::ResetForTests();
+  Dunmarrow::Run::RunJournal::ResetSession();
+  Dunmarrow::Town::GameScenes::Options options;
+  options.autopilot = true;
+  options.seed = seed;
+  options.print = [](const std::string&) {};
+  Dunmarrow::Town::GameScenes::Register(options);
+  engine::Runtime::Current().LoadSceneNow("Boot");
+}
+
+void ShutDown() {
+  engine::Runtime::Current().Quit();
+  engine::Runtime::Reset();
+  Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
+}
+
+void BM_HeadlessTenMinutes(benchmark::State& state) {
+  engine::Log::SetConsoleEnabled(false);
+  double simulated = 0, wall = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    BootGame(3);
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int f = 0; f < 600 * 60; ++f) engine::Runtime::Current().Tick(kStep);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    simulated += engine::Time::timeAsDouble();
+    state.PauseTiming();
+    runs += Dunmarrow::Run::RunJournal::SessionStats().runsStarted;
+    ShutDown();
+    state.ResumeTiming();
+  }
+  state.counters["sim_seconds_per_second"] = simulated / wall;
+  state.counters["runs_per_ten_minutes"] = static_cast<double>(runs) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HeadlessTenMinutes)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_BusyRunFrame(benchmark::State& state) {
+  engine::Log::SetConsoleEnabled(false);
+  BootGame(7);
+  // Into a run and well out on the map: three segments built, tasks, enemies, the hero at work.
+  auto* gm = [] {
+    for (int f = 0; f < 60 * 60 && !(Dunmarrow::GameManager::Instance() && Dunmarrow::GameManager::Instance()->RunActive());
+         ++f)
+      engine::Runtime::Current().Tick(kStep);
+    return Dunmarrow::GameManager::Instance();
+  }();
+  for (int f = 0; f < 20 * 60; ++f) engine::Runtime::Current().Tick(kStep);
+
+  double total = 0, worst = 0;
+  int64_t frames = 0, inRun = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    engine::Runtime::Current().Tick(kStep);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    total += s;
+    worst = std::max(worst, s);
+    ++frames;
+    if (gm && gm->RunActive()) ++inRun;
+  }
+  state.counters["frame_share_pct"] = total / static_cast<double>(frames) / kFrameBudget * 100.0;
+  state.counters["worst_frame_share_pct"] = worst / kFrameBudget * 100.0;
+  state.counters["frames_in_a_run_pct"] = 100.0 * static_cast<double>(inRun) / static_cast<double>(frames);
+  ShutDown();
+}
+BENCHMARK(BM_BusyRunFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
