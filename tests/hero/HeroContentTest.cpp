@@ -28,14 +28,15 @@ class HeroContent : public testing_support::TestWorld {
   }
 };
 
-TEST_F(HeroContent, TheSixStatUpgradesExistWithSaneNumbers) {
+TEST_F(HeroContent, TheStatUpgradesExistWithSaneNumbers) {
   std::set<std::string> names;
   for (auto* u : engine::ContentDatabase::LoadAll<Dunmarrow::Upgrades::StatUpgrade>("Upgrades")) {
     names.insert(u->name);
     EXPECT_TRUE(std::isfinite(u->baseValue) && u->baseValue >= 0) << u->name;
     EXPECT_TRUE(std::isfinite(u->statIncreasePerLevel) && u->statIncreasePerLevel > 0) << u->name;
   }
-  EXPECT_EQ(names, (std::set<std::string>{"Damage", "Attack Rate", "Defense", "Health", "Move Speed", "Regeneration"}));
+  EXPECT_EQ(names, (std::set<std::string>{"Damage", "Attack Rate", "Defense", "Health", "Move Speed", "Regeneration",
+                                          "Wisp Lifetime"}));
 }
 
 TEST_F(HeroContent, HeroStatsAsset) {
