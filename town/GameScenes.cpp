@@ -18,6 +18,8 @@
 #include "hero/enemies/EnemyKillTracker.h"
 #include "hero/projectiles/TargetRegistry.h"
 #include "hero/skills/SkillController.h"
+#include "hero/wisps/WispManager.h"
+#include "hero/wisps/WispTemplate.h"
 #include "world/audio/AudioManager.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/resources/Resource.h"
@@ -80,6 +82,7 @@ void GameScenes::RegisterTemplates() {
   Enemies::EnemyTemplates::RegisterAll();
   CombatTemplates::RegisterAll();
   Run::MapTemplate::Register();
+  Hero::WispManager::InstallHooks();
 }
 
 void GameScenes::BuildBoot() {
@@ -140,6 +143,7 @@ void GameScenes::BuildMain(const Options& options) {
     gm->mapPrefab = rt.GetPrefab(Run::MapTemplate::PrefabName);
     gm->reaperPrefab = rt.GetPrefab(CombatTemplates::Reaper);
     gm->gravestonePrefab = rt.GetPrefab(CombatTemplates::Gravestone);
+    gm->wispPrefab = &Hero::WispTemplate::Register();
     gm->generationButtons = townView->mapButtons;
     gm->tavernUI = townView->gameObject();
     gm->savesObject = townView->savesObject;

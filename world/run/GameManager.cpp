@@ -25,6 +25,7 @@
 #include "hero/HeroController.h"
 #include "hero/HeroHealth.h"
 #include "hero/HeroStatSystem.h"
+#include "hero/wisps/WispManager.h"
 #include "world/audio/AudioManager.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/quests/QuestUtils.h"
@@ -665,8 +666,7 @@ void GameManager::ForceHandleHeroDeath() {
   if (!heroDead_) OnHeroDeath();
 }
 
-// Wisps join the game later; until then there is none to release.
-void GameManager::DestroyAllWisps() {}
+void GameManager::DestroyAllWisps() { Hero::WispManager::ReleaseAll(); }
 
 void GameManager::OnHeroDeath() {
   DestroyAllWisps();

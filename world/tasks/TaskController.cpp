@@ -15,6 +15,7 @@
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "hero/HeroBase.h"
 #include "hero/HeroController.h"
+#include "hero/wisps/WispController.h"
 #include "world/stats/GameplayStatTracker.h"
 #include "world/tasks/BaseTask.h"
 #include "world/tasks/ITask.h"
@@ -449,6 +450,13 @@ void TaskController::SortTaskListsByProximity() {
 
 void TaskController::SelectEarliestTask(Hero::HeroBase* targetHero) {
   // Wisps with a list of capable skills take only those; everyone else takes any task.
+  if (auto* w = dynamic_cast<Hero::WispController*>(targetHero); w && !w->capableSkills.empty()) {
+    if (w->capableSkills.size() == 1)
+      SelectEarliestTask(targetHero, w->capableSkills.front());
+    else
+      SelectEarliestTask(targetHero, w->capableSkills);
+    return;
+  }
   SelectEarliestTask(targetHero, static_cast<const Skills::Skill*>(nullptr));
 }
 
@@ -547,6 +555,9 @@ bool TaskController::HasVisibleTasksForHero(Hero::HeroBase* actor) {
     if (!e.base) return true;
     Hero::HeroBase* holder = e.base->ClaimedBy();
     if (holder && holder != actor) continue;
+    if (auto* w = dynamic_cast<Hero::WispController*>(actor); w && !w->capableSkills.empty() &&
+        std::find(w->capableSkills.begin(), w->capableSkills.end(), e.base->associatedSkill) == w->capableSkills.end())
+      continue;
     return true;
   }
   return false;
