@@ -74,6 +74,8 @@ TEST_F(PlayARunScenario, FiveMinutesOnTheMeadowAndHomeAgain) {
   auto* tracker = GameplayStatTracker::Instance();
   auto* inventory = ResourceManager::Instance();
   ASSERT_TRUE(tracker && inventory);
+  // A save that has earned a long reach: a new game's reaper comes at 50.
+  tracker->SetMaxRunDistance(5000);
 
   // The town: a map never run shows zeros.
   ASSERT_NE(gm()->tavernUI.get(), nullptr);

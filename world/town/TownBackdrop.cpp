@@ -68,7 +68,7 @@ const Person kPeople[] = {
     {"Old Timer", "npcs:old_timer_", {-8.3f, -3.9f}, 2.4f, 0.2f, true},
     {"Barkley", "npcs:barkley_", {-6.4f, -1.7f}, 1.2f, 0.9f, false},
     {"Mildred", "npcs:mildred_", {-10.6f, 1.0f}, 2.6f, 2.0f, false},
-    {"Caleb", "hero:idle_side_", {4.1f, -2.3f}, 1.4f, 0.5f, false},
+    {"Caleb", "hero:idle_side_", {0.6f, -2.3f}, 1.4f, 0.5f, false},
 };
 
 struct DecorSpot {
