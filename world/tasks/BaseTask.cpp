@@ -81,7 +81,7 @@ float BaseTask::GrantCompletionXP() {
   xp *= static_cast<float>(skills->GetEffectMultiplier(associatedSkill, Skills::MilestoneType::DoubleXP));
   skills->AddExperience(associatedSkill, xp);
   lastGrantedXp_ = xp;
-  // The skill's Wisp milestones come with skill progress and the Wisps themselves.
+  skills->SummonMilestoneWisps(associatedSkill);
   return xp;
 }
 
