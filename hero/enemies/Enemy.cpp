@@ -27,8 +27,6 @@
 #include "hero/enemies/Health.h"
 #include "hero/fx/FloatingText.h"
 #include "hero/fx/WorldText.h"
-#include "hero/skills/MilestoneBonus.h"
-#include "hero/skills/MilestoneWispSpawner.h"
 #include "hero/skills/Skill.h"
 #include "hero/skills/SkillController.h"
 #include "world/map/MapGenerationConfig.h"
@@ -439,21 +437,7 @@ void Enemy::HandleDeath() {
 
   if (skills && combat) {
     skills->AddExperience(combat, static_cast<float>(stats->experience));
-    for (const Skills::MilestoneBonus* unlocked : skills->UnlockedMilestones(combat)) {
-      if (!unlocked) continue;
-      // The skill's first milestone of that id decides, as the save knows milestones by id.
-      const Skills::MilestoneBonus* first = nullptr;
-      for (const auto& mb : combat->milestones)
-        if (mb.bonusID == unlocked->bonusID) {
-          first = &mb;
-          break;
-        }
-      if (!first || first->type != Skills::MilestoneType::SpawnWisp) continue;
-      if (engine::Random::value() <= first->chance) {
-        Skills::MilestoneWispSpawner::Spawn(first->wispSpawnConfig ? &*first->wispSpawnConfig : nullptr,
-                                            first->wispDuration, {combat}, true, 1);
-      }
-    }
+    skills->SummonMilestoneWisps(combat);
   }
 }
 
