@@ -18,6 +18,7 @@
 #include "hero/HeroStatSystem.h"
 #include "hero/HeroStats.h"
 #include "hero/fx/DiceRoller.h"
+#include "hero/skills/MilestoneBonus.h"
 #include "hero/skills/SkillController.h"
 #include "world/quests/QuestUtils.h"
 #include "world/services/IBuffManager.h"
@@ -106,12 +107,9 @@ void HeroBase::OnEnable() {
     idleWalkTarget_->setPosition(gameObject()->position());
   }
 
-  if (mainHero) {
-    if (auto* skills = Skills::SkillController::Instance()) milestoneSource_ = skills;
-  }
-
   // The notification is process-wide; a world torn down without hooks must not be called back.
   std::weak_ptr<int> alive = life();
+  if (mainHero) SubscribeMilestones(alive);
   autoBuffToken_ = Harrowick::SaveData::StaticReferences::AutoBuffChanged.Subscribe(
       [this, alive] {
         if (!alive.expired()) OnAutoBuffChangedImpl();
@@ -131,7 +129,7 @@ void HeroBase::OnEnable() {
 void HeroBase::OnDisable() {
   ReleaseCurrentClaim();
   const bool mainHero = !IsWispActor();
-  if (mainHero) milestoneSource_.reset();
+  if (mainHero) UnsubscribeMilestones();
   Harrowick::SaveData::StaticReferences::AutoBuffChanged.Unsubscribe(autoBuffToken_);
   autoBuffToken_ = 0;
   if (mainHero && UI::UITicker::HasInstance())
@@ -143,6 +141,7 @@ void HeroBase::OnDisable() {
 
 void HeroBase::OnDestroy() {
   ReleaseCurrentClaim();
+  UnsubscribeMilestones();
   if (engine::GameObject* p = idleWalkTarget_.get()) engine::Destroy(p);
   idleWalkTarget_.reset();
   UnsubscribeGear();
@@ -485,6 +484,9 @@ void HeroBase::RecalculateGearBonuses() {
 
 void HeroBase::OnMilestoneUnlocked(const Skills::Skill* skill, Skills::MilestoneType type) {
   if (type != Skills::MilestoneType::StatIncrease) return;
+  // The shared snapshot reads the skill bonuses through the upgrade totals; without a mark the
+  // new bonus would wait for an unrelated change.
+  HeroStatSystem::MarkDirty(CardsDirtyMask, DirtyReason::LevelUp);
   HeroHealth* h = health_.get();
   const float oldMax = h ? h->MaxHealth() : 0.0f;
   const float oldCurrent = h ? h->CurrentHealth() : 0.0f;
@@ -494,6 +496,24 @@ void HeroBase::OnMilestoneUnlocked(const Skills::Skill* skill, Skills::Milestone
   if (newMax < 1 || std::fabs(static_cast<float>(newMax) - oldMax) <= 0.01f) return;
   h->Init(newMax);
   KeepDamageTaken(*h, oldCurrent, oldCurrent + (static_cast<float>(newMax) - oldMax), newMax);
+}
+
+void HeroBase::SubscribeMilestones(const std::weak_ptr<int>& alive) {
+  UnsubscribeMilestones();
+  auto* skills = Skills::SkillController::Instance();
+  if (!skills) return;
+  milestoneSource_ = skills;
+  milestoneToken_ = skills->OnMilestoneUnlocked.Subscribe(
+      [this, alive](const Skills::Skill* skill, const Skills::MilestoneBonus& m) {
+        if (!alive.expired()) OnMilestoneUnlocked(skill, m.type);
+      },
+      this);
+}
+
+void HeroBase::UnsubscribeMilestones() {
+  if (auto* skills = milestoneSource_.get()) skills->OnMilestoneUnlocked.Unsubscribe(milestoneToken_);
+  milestoneSource_.reset();
+  milestoneToken_ = 0;
 }
 
 void HeroBase::SubscribeGear() {

@@ -226,6 +226,9 @@ class HeroBase : public engine::Component, public Utilities::ISecondaryAnimatorT
   void SubscribeCombat();
 
  private:
+  // The main hero listens to the scene's skill controller while enabled.
+  void SubscribeMilestones(const std::weak_ptr<int>& alive);
+  void UnsubscribeMilestones();
   struct TaskRef {
     Tasks::ITask* task = nullptr;
     std::weak_ptr<int> life;  // the task component's, when it is one
