@@ -23,6 +23,7 @@
 #include "hero/HeroStats.h"
 #include "hero/enemies/Enemy.h"
 #include "hero/enemies/EnemyActivator.h"
+#include "hero/enemies/EnemyKillTracker.h"
 #include "hero/enemies/Health.h"
 #include "hero/fx/DiceRoller.h"
 #include "hero/projectiles/Projectile.h"
@@ -55,8 +56,12 @@ bool BackInPool(const engine::GameObject* obj) {
 
 float HealthOf(const Enemies::Health* h) { return h ? h->CurrentHealth() : 0.0f; }
 
-// Kill-count damage multiplier of an enemy type; neutral until kills are tracked.
-float KillMultiplier(const Enemy* /*enemy*/) { return 1.0f; }
+// Kill-count damage multiplier of the enemy's type; 1 without a kill tracker.
+float KillMultiplier(const Enemy* enemy) {
+  const Stats::EnemyKillTracker* kills = Stats::EnemyKillTracker::Instance();
+  if (!kills || !enemy) return 1.0f;
+  return kills->GetDamageMultiplier(enemy->Stats());
+}
 
 Stats::GameplayStatTracker* FindTracker() {
   if (auto* t = Stats::GameplayStatTracker::Instance()) return t;
