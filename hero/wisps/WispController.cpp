@@ -35,6 +35,37 @@ void Show(const engine::Ref<engine::GameObject>& go, bool visible) {
 
 }  // namespace
 
+// ---- The lists ----
+
+void WispController::PruneLists() {
+  for (auto it = listed_.begin(); it != listed_.end();) {
+    if (!it->second.expired()) {
+      ++it;
+      continue;
+    }
+    WispController* gone = it->first;
+    Remove(allWisps_, gone);
+    Remove(combatWisps_, gone);
+    Remove(combatActors_, static_cast<HeroBase*>(gone));
+    it = listed_.erase(it);
+  }
+}
+
+const std::vector<WispController*>& WispController::CombatWisps() {
+  PruneLists();
+  return combatWisps_;
+}
+
+const std::vector<WispController*>& WispController::AllWisps() {
+  PruneLists();
+  return allWisps_;
+}
+
+const std::vector<HeroBase*>& WispController::CombatWispActors() {
+  PruneLists();
+  return combatActors_;
+}
+
 // ---- Lifetime hooks ----
 
 void WispController::Awake() {
@@ -42,6 +73,8 @@ void WispController::Awake() {
   // HeroBase::Awake already looked up the task list the same way.
   remaining_ = lifetime;
   spawnTime_ = engine::Time::time();
+  PruneLists();
+  listed_.emplace_back(this, life());
   AddOnce(allWisps_, this);
   defaultAggroRange_ = CombatAggroRange();
 }
@@ -77,6 +110,9 @@ void WispController::OnDestroy() {
 }
 
 void WispController::JoinLists() {
+  PruneLists();
+  auto mine = [this](const auto& e) { return e.first == this && !e.second.expired(); };
+  if (std::find_if(listed_.begin(), listed_.end(), mine) == listed_.end()) listed_.emplace_back(this, life());
   AddOnce(allWisps_, this);
   if (combatEnabled) {
     AddOnce(combatWisps_, this);
@@ -88,6 +124,9 @@ void WispController::JoinLists() {
 }
 
 void WispController::LeaveLists() {
+  PruneLists();
+  listed_.erase(std::remove_if(listed_.begin(), listed_.end(), [this](const auto& e) { return e.first == this; }),
+                listed_.end());
   Remove(combatWisps_, this);
   Remove(combatActors_, static_cast<HeroBase*>(this));
   Remove(allWisps_, this);

@@ -1,5 +1,7 @@
 #pragma once
 #include <limits>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -22,10 +24,10 @@ class WispDurationFill;
 class WispController : public HeroBase {
  public:
   // The enabled Wisps that fight (kinds Combat and All), and every enabled Wisp.
-  static const std::vector<WispController*>& CombatWisps() { return combatWisps_; }
-  static const std::vector<WispController*>& AllWisps() { return allWisps_; }
+  static const std::vector<WispController*>& CombatWisps();
+  static const std::vector<WispController*>& AllWisps();
   // CombatWisps as actors, for the enemies' target search.
-  static const std::vector<HeroBase*>& CombatWispActors() { return combatActors_; }
+  static const std::vector<HeroBase*>& CombatWispActors();
 
   // ---- Set on the object template ----
   engine::Ref<engine::GameObject> combatIndicator, miningIndicator, woodcuttingIndicator, fishingIndicator,
@@ -88,6 +90,9 @@ class WispController : public HeroBase {
   inline static std::vector<WispController*> combatWisps_;
   inline static std::vector<WispController*> allWisps_;
   inline static std::vector<HeroBase*> combatActors_;
+  // Every listed Wisp's life: a world torn down without hooks leaves no dangling entry.
+  inline static std::vector<std::pair<WispController*, std::weak_ptr<int>>> listed_;
+  static void PruneLists();
 
   float remaining_ = 10.0f;
   float spawnTime_ = 0.0f;
