@@ -11,6 +11,9 @@
 #include "world/run/GameManager.h"
 #include "world/run/MapTitles.h"
 #include "world/run/RunJournal.h"
+#include "world/services/IBuffManager.h"
+#include "world/stats/GameplayStatTracker.h"
+#include "hero/HeroController.h"
 
 namespace Dunmarrow::Run {
 
@@ -27,7 +30,8 @@ std::string Gathered(const RunJournal::Entry& e) {
     if (i) s += ", ";
     s += Whole(list[i].second) + " " + list[i].first;
   }
-  if (list.size() > shown) s += " and " + std::to_string(list.size() - shown) + " more kinds";
+  if (const size_t more = list.size() - shown; more > 0)
+    s += " and " + std::to_string(more) + (more == 1 ? " more kind" : " more kinds");
   return s;
 }
 
@@ -103,13 +107,33 @@ void Autopilot::Update() {
     return;
   }
   townSince_ = -1;
-  if (!gm->RunActive()) return;  // dead (the death window carries on by itself)
+  if (!gm->RunActive()) {
+    // Fallen: a moment at the death window, then home to choose the next map.
+    engine::ui::Button* home = gm->deathReturnButton.get();
+    if (gm->HeroDead() && home && home->gameObject()->activeInHierarchy()) {
+      if (deadSince_ < 0) deadSince_ = now;
+      if (now - deadSince_ >= townSeconds && home->IsInteractable()) {
+        deadSince_ = -1;
+        engine::ui::EventSystem::Click(home->gameObject());
+      }
+    }
+    return;
+  }
+  deadSince_ = -1;
   if (runSince_ < 0) {
     runSince_ = now;
     planned_ = rng_.Range(minRunSeconds, maxRunSeconds);
     retreatPressed_ = false;
   }
-  if (!retreatPressed_ && now - runSince_ >= planned_) PressRetreat();
+  if (retreatPressed_) return;
+  bool nearReaper = false;
+  if (auto* tracker = Stats::GameplayStatTracker::Instance(); tracker && gm->RunHero()) {
+    float reach = tracker->MaxRunDistance();
+    if (auto* buffs = Services::IBuffManager::Instance())
+      reach = reach * buffs->MaxDistanceMultiplier() + buffs->MaxDistanceFlatBonus();
+    nearReaper = reach > 0 && gm->RunHero()->gameObject()->position().x >= reach - reapMargin;
+  }
+  if (nearReaper || now - runSince_ >= planned_) PressRetreat();
 }
 
 void Autopilot::PressMapButton() {

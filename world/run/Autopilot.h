@@ -10,17 +10,20 @@ namespace Dunmarrow::Run {
 
 // Plays the game as a player who watches: in town it picks a map (taking turns between the
 // maps), presses its button, lets the hero work for a while (2 to 4 minutes of game time, drawn
-// from the seed), then presses "Return To Town" and, after a look at the results, sets out
-// again. It presses the real buttons through the UI's event path. Each notable moment is told
-// in one plain line.
+// from the seed) or until he nears the reaper's line, then presses "Return To Town" and, after a
+// look at the results, sets out again. After a fall it goes back to town from the death window.
+// It presses the real buttons through the UI's event path. Each notable moment is told in one
+// plain line.
 class Autopilot : public engine::Component {
  public:
   using Printer = std::function<void(const std::string&)>;
 
   float minRunSeconds = 120;
   float maxRunSeconds = 240;
-  // Game seconds spent in town before setting out again.
+  // Game seconds spent in town (or looking at the death window) before going on.
   float townSeconds = 4;
+  // Turns back this many metres before the reaper's line, as a watching player would.
+  float reapMargin = 4;
   // Told every notable moment; stdout when unset.
   Printer print;
 
@@ -44,6 +47,7 @@ class Autopilot : public engine::Component {
   int nextMap_ = 0;
   int runsStarted_ = 0;
   float townSince_ = -1;
+  float deadSince_ = -1;
   float runSince_ = -1;
   float planned_ = 0;
   bool retreatPressed_ = false;
