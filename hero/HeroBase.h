@@ -258,7 +258,6 @@ class HeroBase : public engine::Component, public Utilities::ISecondaryAnimatorT
   Enemies::Enemy* currentEnemyComp_ = nullptr;
   std::set<Enemies::Enemy*> engagedEnemies_;
   std::map<Enemies::Enemy*, engine::EventToken> enemyDeathHandlers_;
-  std::map<Enemies::Enemy*, engine::EventToken> enemyDisengageHandlers_;
   std::vector<Enemies::Enemy*> enemyRemovalBuffer_;
   std::map<Enemies::Enemy*, engine::Ref<engine::GameObject>> enemyTargets_;
   std::map<Enemies::Enemy*, engine::Ref<Enemies::Enemy>> engagedRefs_;  // tells a destroyed one apart

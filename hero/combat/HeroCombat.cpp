@@ -283,6 +283,9 @@ void HeroBase::SubscribeCombat() {
 
 void HeroBase::OnEnemyEngage(Enemy* enemy) {
   if (!enemy) return;
+  // An engaged enemy that raises without a target of its own leaves the fight. Checked here
+  // rather than by a handler per engaged enemy, which every raise of every enemy would call.
+  if (engagedEnemies_.count(enemy) && !enemy->IsEngaged()) UnregisterEngagedEnemy(enemy);
   Enemies::Health* health = enemy->GetHealth();
   if (!health || health->CurrentHealth() <= 0) {
     UnregisterEngagedEnemy(enemy);
@@ -312,11 +315,6 @@ void HeroBase::OnEnemyEngage(Enemy* enemy) {
           if (!alive.expired()) UnregisterEngagedEnemy(enemy);
         },
         this);
-    enemyDisengageHandlers_[enemy] = Enemy::OnEngage.Subscribe(
-        [this, alive, enemy](Enemy* sender) {
-          if (!alive.expired() && sender == enemy && !sender->IsEngaged()) UnregisterEngagedEnemy(enemy);
-        },
-        this);
   }
 
   if (!allowAttacks_) return;
@@ -344,10 +342,6 @@ void HeroBase::UnregisterEngagedEnemy(Enemy* enemy) {
         if (Enemies::Health* h = live->GetHealth()) h->OnDeath.Unsubscribe(it->second);
       enemyDeathHandlers_.erase(it);
     }
-    if (auto it = enemyDisengageHandlers_.find(enemy); it != enemyDisengageHandlers_.end()) {
-      Enemy::OnEngage.Unsubscribe(it->second);
-      enemyDisengageHandlers_.erase(it);
-    }
     engagedRefs_.erase(enemy);
   } else if (refIt == engagedRefs_.end()) {
     live = enemy;  // not engaged: the caller vouches for it
@@ -366,7 +360,6 @@ void HeroBase::DropEngagements() {
     if (Enemy* live = it != engagedRefs_.end() ? it->second.get() : nullptr)
       if (Enemies::Health* h = live->GetHealth()) h->OnDeath.Unsubscribe(token);
   }
-  for (auto& [enemy, token] : enemyDisengageHandlers_) Enemy::OnEngage.Unsubscribe(token);
   Enemy::OnEngage.Unsubscribe(engageToken_);
   Enemy::OnGone.Unsubscribe(goneToken_);
   engageToken_ = 0;
@@ -374,7 +367,6 @@ void HeroBase::DropEngagements() {
   engagedEnemies_.clear();
   engagedRefs_.clear();
   enemyDeathHandlers_.clear();
-  enemyDisengageHandlers_.clear();
   enemyTargets_.clear();
   if (currentEnemy_) ShowBar(currentEnemyHealth_, false);
   ClearCombatTarget();

@@ -53,6 +53,12 @@ constexpr const char* kWanderPoolName = "EnemyWanderTarget";
 
 float FlatDistance(Vec2 a, Vec2 b) { return Vec2::Distance(a, b); }
 
+// The assist grid cell of a coordinate; far-off values share the outermost cell.
+int64_t CellIndex(float v, float cellSize) {
+  const double c = std::floor(static_cast<double>(v) / cellSize);
+  return static_cast<int64_t>(std::clamp(c, -2147483648.0, 2147483647.0));
+}
+
 }  // namespace
 
 // ---- lifetime ----
@@ -72,14 +78,7 @@ void Enemy::Awake() {
 void Enemy::OnEnable() {
   goneRaised_ = false;
   if (EnemyActivator* act = EnemyActivator::Instance()) act->Register(this);
-  // Held weakly: a world torn down without disable hooks must not leave a dangling listener
-  // on the static event.
-  std::weak_ptr<int> alive = life();
-  engageToken_ = OnEngage.Subscribe(
-      [this, alive](Enemy* sender) {
-        if (!alive.expired()) OnAllyEngaged(sender);
-      },
-      this);
+  JoinAssistGrid();
   if (engine::Animator* a = animator.get(); a && a->controller()) {
     const std::string state = a->CurrentStateName();
     if (!state.empty()) a->Play(state, engine::Random::value());
@@ -89,8 +88,7 @@ void Enemy::OnEnable() {
 
 void Enemy::OnDisable() {
   if (EnemyActivator* act = EnemyActivator::Instance()) act->Unregister(this);
-  OnEngage.Unsubscribe(engageToken_);
-  engageToken_ = 0;
+  LeaveAssistGrid();
   GameObject* wander = wanderTarget_.get();
   if (setter_ && wander && setter_->target() == wander) setter_->SetTarget(nullptr);
   ReleaseWanderTarget();
@@ -100,8 +98,7 @@ void Enemy::OnDisable() {
 void Enemy::OnDestroy() {
   if (Health* h = health_.get()) h->OnDeath.Unsubscribe(deathToken_);
   deathToken_ = 0;
-  OnEngage.Unsubscribe(engageToken_);
-  engageToken_ = 0;
+  LeaveAssistGrid();
   ReleaseWanderTarget();
   RaiseGone();
 }
@@ -158,6 +155,7 @@ void Enemy::InitForSpawn() {
 
   ApplySpriteVariant();
   ApplyLabel();
+  assistDirty_ = true;  // placed somewhere new
 }
 
 void Enemy::ApplySpriteVariant() {
@@ -253,6 +251,7 @@ void Enemy::Behave() {
     if (GameObject* target = FindTarget()) {
       if (setter_) setter_->SetTarget(target);
       OnEngage.Raise(this);
+      if (!isDestroyed()) CallForAssist();
       // A listener may have taken this enemy off the map.
       if (!gameObject()->activeInHierarchy() || isDestroyed()) return;
     } else {
@@ -284,6 +283,105 @@ void Enemy::OnAllyEngaged(Enemy* sender) {
   if (!senderDest || senderDest == wanderTarget_.get()) return;
   if (FlatDistance(gameObject()->position(), sender->gameObject()->position()) <= stats->assistRange)
     setter_->SetTarget(senderDest);
+}
+
+// ---- assistance ----
+
+void Enemy::JoinAssistGrid() {
+  if (assistIndex_ >= 0) return;
+  assistIndex_ = static_cast<int>(assistMembers_.size());
+  assistMembers_.push_back({this, life()});
+  assistDirty_ = true;
+}
+
+void Enemy::LeaveAssistGrid() {
+  if (assistIndex_ < 0) return;
+  const size_t i = static_cast<size_t>(assistIndex_);
+  if (i < assistMembers_.size() && assistMembers_[i].enemy == this) {
+    RemoveAssistMemberAt(i);
+  } else {
+    for (size_t k = 0; k < assistMembers_.size(); ++k)
+      if (assistMembers_[k].enemy == this) {
+        RemoveAssistMemberAt(k);
+        break;
+      }
+  }
+  assistIndex_ = -1;
+  assistDirty_ = true;
+}
+
+void Enemy::RemoveAssistMemberAt(size_t index) {
+  if (index + 1 != assistMembers_.size()) {
+    assistMembers_[index] = std::move(assistMembers_.back());
+    // An entry left by a world torn down without hooks points at freed memory; never touch it.
+    if (!assistMembers_[index].life.expired()) assistMembers_[index].enemy->assistIndex_ = static_cast<int>(index);
+  }
+  assistMembers_.pop_back();
+}
+
+void Enemy::RebuildAssistGrid() {
+  assistCells_.clear();
+  float maxAssist = 0;
+  float maxSpeed = 0;
+  for (size_t i = assistMembers_.size(); i-- > 0;) {
+    if (assistMembers_[i].life.expired()) {
+      RemoveAssistMemberAt(i);
+      continue;
+    }
+    const Enemy* e = assistMembers_[i].enemy;
+    if (!e->stats) continue;
+    maxAssist = std::max(maxAssist, e->stats->assistRange);
+    maxSpeed = std::max(maxSpeed, e->stats->moveSpeed);
+    if (const engine::PathAgent* agent = e->ai_.get()) maxSpeed = std::max(maxSpeed, agent->maxSpeed);
+  }
+  // Members move after the grid is built, at most one step each per frame.
+  const float slack = std::isfinite(maxSpeed) ? maxSpeed * std::max(0.0f, engine::Time::deltaTime()) + 0.01f
+                                              : std::numeric_limits<float>::infinity();
+  assistReach_ = maxAssist + slack;
+  assistUnbounded_ = !std::isfinite(assistReach_) || assistReach_ > 1e6f;
+  assistCellSize_ = std::max(1.0f, maxAssist);
+  for (const AssistMember& m : assistMembers_) {
+    const Enemy* e = m.enemy;
+    if (!e->stats) continue;  // an enemy without a type never assists
+    const Vec2 p = e->gameObject()->position();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;  // no distance to it is ever in range
+    const int64_t key = assistUnbounded_ ? 0
+                                         : AssistCellKey(CellIndex(p.x, assistCellSize_), CellIndex(p.y, assistCellSize_));
+    assistCells_.push_back({key, m.enemy, m.life});
+  }
+  std::sort(assistCells_.begin(), assistCells_.end(),
+            [](const AssistCell& a, const AssistCell& b) { return a.key < b.key; });
+  assistBuiltFrame_ = engine::Time::frameCount();
+  assistDirty_ = false;
+}
+
+void Enemy::CallForAssist() {
+  if (assistMembers_.empty()) return;
+  if (assistDirty_ || assistBuiltFrame_ != engine::Time::frameCount()) RebuildAssistGrid();
+  const Vec2 p = gameObject()->position();
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+  std::vector<Enemy*> near;
+  auto take = [&](std::vector<AssistCell>::const_iterator from, std::vector<AssistCell>::const_iterator to) {
+    for (auto it = from; it != to; ++it)
+      if (it->enemy != this && !it->life.expired()) near.push_back(it->enemy);
+  };
+  if (assistUnbounded_) {
+    take(assistCells_.begin(), assistCells_.end());
+  } else {
+    const float c = assistCellSize_;
+    const int64_t x0 = CellIndex(p.x - assistReach_, c);
+    const int64_t x1 = CellIndex(p.x + assistReach_, c);
+    const int64_t y0 = CellIndex(p.y - assistReach_, c);
+    const int64_t y1 = CellIndex(p.y + assistReach_, c);
+    const auto byKey = [](const AssistCell& cell, int64_t key) { return cell.key < key; };
+    for (int64_t cx = x0; cx <= x1; ++cx) {
+      const int64_t lo = AssistCellKey(cx, y0), hi = AssistCellKey(cx, y1);
+      auto from = std::lower_bound(assistCells_.cbegin(), assistCells_.cend(), lo, byKey);
+      auto to = std::lower_bound(from, assistCells_.cend(), hi + 1, byKey);
+      take(from, to);
+    }
+  }
+  for (Enemy* e : near) e->OnAllyEngaged(this);
 }
 
 bool Enemy::EnsureWanderTarget() {

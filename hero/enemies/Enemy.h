@@ -1,6 +1,8 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,8 +47,9 @@ class Health;
 // object on creation); animator, sprite renderer and labels are optional.
 class Enemy : public engine::Component {
  public:
-  // Raised at every target search that finds a target (the main hero and every enabled enemy
-  // listen). A raise works on a snapshot: handlers may come and go while it runs.
+  // Raised at every target search that finds a target (the main hero listens; every enabled
+  // enemy within its assist range of the sender hears it right after, through the assist grid).
+  // A raise works on a snapshot: handlers may come and go while it runs.
   inline static engine::Event<Enemy*> OnEngage;
   // Raised when an enemy leaves the fight for good: it died, was disabled, went back to its
   // pool (its segment left behind) or was destroyed. Whoever fights it drops it here.
@@ -163,9 +166,40 @@ class Enemy : public engine::Component {
   std::string spriteVariant_;
   uint64_t spawnSerial_ = 0;
   bool goneRaised_ = true;  // no fight to leave before the first spawn
-  engine::EventToken engageToken_ = 0;
   engine::EventToken deathToken_ = 0;
   std::vector<engine::Collider2D*> hits_;
+
+  // Assistance goes only to enabled enemies near the one that engaged, found through a coarse
+  // grid of their positions instead of a call to every enemy on the map.
+  struct AssistMember {
+    Enemy* enemy;
+    std::weak_ptr<int> life;
+  };
+  struct AssistCell {
+    int64_t key;
+    Enemy* enemy;
+    std::weak_ptr<int> life;
+  };
+  void JoinAssistGrid();
+  void LeaveAssistGrid();
+  void CallForAssist();
+  static void RemoveAssistMemberAt(size_t index);
+  static void RebuildAssistGrid();
+  // Row-major and ordered within a row, so one row of cells is one run of keys.
+  static int64_t AssistCellKey(int64_t cx, int64_t cy) {
+    constexpr int64_t kHalf = int64_t{1} << 31;
+    cx = std::clamp(cx, -kHalf, kHalf - 1);
+    cy = std::clamp(cy, -kHalf, kHalf - 1);
+    return cx * (int64_t{1} << 32) + (cy + kHalf);
+  }
+  int assistIndex_ = -1;
+  inline static std::vector<AssistMember> assistMembers_;
+  inline static std::vector<AssistCell> assistCells_;
+  inline static bool assistDirty_ = true;
+  inline static bool assistUnbounded_ = false;
+  inline static int64_t assistBuiltFrame_ = -1;
+  inline static float assistCellSize_ = 1;
+  inline static float assistReach_ = 0;
 };
 
 }  // namespace Dunmarrow::Enemies
