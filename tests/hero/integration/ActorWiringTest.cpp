@@ -347,3 +347,82 @@ TEST_F(HeroWiring, SkillStatBonusesReachTheHeroOnceAndOnlyWhileHeListens) {
 }
 
 }  // namespace
+
+// ---- Assistance through the grid ----
+
+class AssistWiring : public testing_support::TestWorld {
+ protected:
+  void SetUp() override {
+    TestWorld::SetUp();
+    HeroStatSystem::ResetForTests();
+    narrow_ = enemy_test::MakeType("Slime");
+    narrow_->assistRange = 8;
+    wide_ = enemy_test::MakeType("Bat");
+    wide_->assistRange = 30;
+    for (EnemyData* t : {narrow_.get(), wide_.get()}) t->visionRange = 5;
+  }
+  void TearDown() override {
+    HeroStatSystem::ResetForTests();
+    TestWorld::TearDown();
+  }
+  std::unique_ptr<EnemyData> narrow_, wide_;
+};
+
+TEST_F(AssistWiring, AlliesJoinByTheirOwnAssistRangeWhereverTheyStand) {
+  struct Case {
+    const char* name;
+    bool wide;
+    engine::Vec2 at;
+    bool joins;
+  };
+  const std::vector<Case> cases = {
+      {"edge", false, {-8, 0}, true},           {"just beyond", false, {-8.01f, 0}, false},
+      {"below", false, {-3, -7}, true},         {"diagonal beyond", false, {-5.7f, -5.7f}, false},
+      {"wide far", true, {-25, 0}, true},       {"wide beyond", true, {0, -31}, false},
+      {"narrow at wide's place", false, {-25, 0.5f}, false},
+  };
+  auto* hero = hero_test::MakeHero(nullptr, {4, 0});
+  Enemy* seer = enemy_test::MakeEnemy(narrow_.get(), {0, 0}, "Seer");
+  std::vector<Enemy*> allies;
+  for (const Case& c : cases) allies.push_back(enemy_test::MakeEnemy(c.wide ? wide_.get() : narrow_.get(), c.at, c.name));
+  Enemy* off = enemy_test::MakeEnemy(narrow_.get(), {-2, -5}, "Switched off");
+  Enemy* gone = enemy_test::MakeEnemy(narrow_.get(), {-2, 5}, "Disabled");
+  std::vector<Enemy*> all = allies;
+  for (Enemy* e : {seer, off, gone}) all.push_back(e);
+  for (Enemy* e : all) e->GetComponent<engine::PathAgent>()->canMove = false;
+  Frames(1);
+  for (Enemy* e : all) {
+    e->InitForSpawn();
+    if (e != seer) e->targetUpdateInterval = 5;
+  }
+  off->SetActiveState(false);  // behaviour off, still listening
+  gone->setEnabled(false);
+  Seconds(1.5);
+
+  ASSERT_EQ(seer->Destination(), hero->gameObject());
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(allies[i]->Destination() == hero->gameObject(), cases[i].joins) << cases[i].name;
+  EXPECT_EQ(off->Destination(), hero->gameObject());
+  EXPECT_FALSE(gone->IsEngaged());
+}
+
+TEST_F(AssistWiring, AnAllyMovedOrPlacedAnewIsFoundWhereItStandsNow) {
+  auto* hero = hero_test::MakeHero(nullptr, {4, 0});
+  Enemy* seer = enemy_test::MakeEnemy(narrow_.get(), {0, 0}, "Seer");
+  Enemy* ally = enemy_test::MakeEnemy(narrow_.get(), {-40, 0}, "Ally");
+  for (Enemy* e : {seer, ally}) e->GetComponent<engine::PathAgent>()->canMove = false;
+  Frames(1);
+  for (Enemy* e : {seer, ally}) e->InitForSpawn();
+  ally->targetUpdateInterval = 5;
+  Seconds(1.5);
+  EXPECT_FALSE(ally->IsEngaged());
+
+  // Handed out again by its pool next to the fight.
+  ally->gameObject()->SetActive(false);
+  ally->gameObject()->SetActive(true);
+  ally->gameObject()->setPosition({-7, 0});
+  ally->InitForSpawn();
+  ally->targetUpdateInterval = 5;
+  Seconds(1.1);
+  EXPECT_EQ(ally->Destination(), hero->gameObject());
+}
