@@ -30,6 +30,8 @@
 #include "world/run/MapTemplate.h"
 #include "world/run/RunJournal.h"
 #include "world/run/RunView.h"
+#include "world/sceneobjects/LocationObjectStateController.h"
+#include "world/sceneobjects/NpcObjectStateController.h"
 #include "world/stats/GameplayStatTracker.h"
 #include "world/tasks/TaskTemplates.h"
 #include "world/tasks/kinds/MeetingTemplates.h"
@@ -108,6 +110,8 @@ void GameScenes::BuildMain(const Options& options) {
   Manager("TargetRegistry")->AddComponent<TargetRegistry>();
   Audio::AudioManager::CreateFromContent();
   auto* windows = Manager("TownWindowManager")->AddComponent<UI::TownWindowManager>();
+  Manager("NpcObjectStateController")->AddComponent<NPC::NpcObjectStateController>();
+  Manager("LocationObjectStateController")->AddComponent<LocationObjectStateController>();
 
   // The one real camera; the town's and the run's virtual cameras steer it.
   GameObject* camObject = Manager("Main Camera");
@@ -119,6 +123,8 @@ void GameScenes::BuildMain(const Options& options) {
   // Enemies act only near what the camera shows.
   camObject->AddComponent<Enemies::EnemyActivator>()->cam = camera;
 
+  // No clouds yet: drawn solid white they hide the town's houses; the run loop uses them once
+  // the scene has a spawner.
   UI::TownBackdrop* town = UI::TownBackdrop::Build();
 
   // The screens.

@@ -28,10 +28,13 @@
 #include "hero/wisps/WispManager.h"
 #include "world/audio/AudioManager.h"
 #include "world/map/MapGenerationConfig.h"
+#include "world/props/CloudSpawner.h"
 #include "world/quests/QuestUtils.h"
 #include "world/resources/ResourceManager.h"
 #include "world/run/RunCameraFollow.h"
 #include "world/services/IBuffManager.h"
+#include "world/sceneobjects/LocationObjectStateController.h"
+#include "world/sceneobjects/NpcObjectStateController.h"
 #include "world/services/ITaskbarFlasher.h"
 #include "world/stats/GameplayStatTracker.h"
 #include "world/tasks/TaskController.h"
@@ -292,9 +295,15 @@ void GameManager::EnableMildred() {
     mildred->SetActive(Quests::QuestUtils::QuestCompleted(mildredQuestId));
 }
 
-// Clouds and the quest-driven scene objects join the run when their subsystems arrive.
-void GameManager::ApplyCloudPermission() {}
-void GameManager::UpdateObjectStates() {}
+void GameManager::ApplyCloudPermission() {
+  const MapGenerationConfig* cfg = CurrentGenerationConfig();
+  if (CloudSpawner* clouds = CloudSpawner::Instance()) clouds->SetAllowClouds(!cfg || cfg->allowClouds);
+}
+
+void GameManager::UpdateObjectStates() {
+  if (auto* npcs = NPC::NpcObjectStateController::Instance()) npcs->UpdateObjectStates();
+  if (auto* places = LocationObjectStateController::Instance()) places->UpdateObjectStates(currentMap_.get() != nullptr);
+}
 
 // ---- Starting a run ----
 
@@ -418,7 +427,10 @@ engine::Routine GameManager::StartRunRoutine() {
     cam->setPriority(10);
   }
   if (engine::VirtualCamera* town = tavernCamera.get()) town->gameObject()->SetActive(false);
-  if (engine::VirtualCamera* cam = mapCamera_.get()) cam->gameObject()->SetActive(true);
+  if (engine::VirtualCamera* cam = mapCamera_.get()) {
+    cam->gameObject()->SetActive(true);
+    if (CloudSpawner* clouds = CloudSpawner::Instance()) clouds->ResetClouds(false);
+  }
   SetActive(tavernUI, false);
   SetActive(mapUI, true);
   if (!runCalebUI) runCalebUI = engine::Runtime::Current().FindObjectOfType<References::UI::RunCalebUIReferences>(true);
@@ -610,7 +622,10 @@ engine::Routine GameManager::ReturnToTavernRoutine(bool abandon) {
   if (engine::VirtualCamera* town = tavernCamera.get()) {
     town->gameObject()->SetActive(true);
     town->InvalidatePreviousState();
-    ApplyCloudPermission();
+    if (CloudSpawner* clouds = CloudSpawner::Instance()) {
+      clouds->SetAllowClouds(true);
+      clouds->ResetClouds(true);
+    }
   }
   ShowTownView();
 
