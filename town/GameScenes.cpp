@@ -20,6 +20,8 @@
 #include "hero/skills/SkillController.h"
 #include "hero/wisps/WispManager.h"
 #include "hero/wisps/WispTemplate.h"
+#include "hero/wisps/WispManager.h"
+#include "hero/wisps/WispTemplate.h"
 #include "world/audio/AudioManager.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/resources/Resource.h"
@@ -83,6 +85,8 @@ void GameScenes::RegisterTemplates() {
   Tasks::MeetingTemplates::RegisterAll();
   Enemies::EnemyTemplates::RegisterAll();
   CombatTemplates::RegisterAll();
+  Hero::WispTemplate::Register();
+  Hero::WispManager::InstallHooks();
   Run::MapTemplate::Register();
   Hero::WispManager::InstallHooks();
 }
@@ -149,6 +153,7 @@ void GameScenes::BuildMain(const Options& options) {
     gm->mapPrefab = rt.GetPrefab(Run::MapTemplate::PrefabName);
     gm->reaperPrefab = rt.GetPrefab(CombatTemplates::Reaper);
     gm->gravestonePrefab = rt.GetPrefab(CombatTemplates::Gravestone);
+    gm->wispPrefab = rt.GetPrefab(Hero::WispTemplate::PrefabName);
     gm->wispPrefab = &Hero::WispTemplate::Register();
     gm->generationButtons = townView->mapButtons;
     gm->tavernUI = townView->gameObject();

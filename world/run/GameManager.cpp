@@ -26,6 +26,7 @@
 #include "hero/HeroHealth.h"
 #include "hero/HeroStatSystem.h"
 #include "hero/wisps/WispManager.h"
+#include "hero/wisps/WispManager.h"
 #include "world/audio/AudioManager.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/props/CloudSpawner.h"
