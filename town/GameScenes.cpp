@@ -27,7 +27,7 @@
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 #include "world/run/Autopilot.h"
-#include "world/run/BaseStatUpgrades.h"
+#include "progression/upgrades/StatUpgradeController.h"
 #include "world/run/GameManager.h"
 #include "world/run/MapTemplate.h"
 #include "world/run/RunJournal.h"
@@ -108,8 +108,7 @@ void GameScenes::BuildMain(const Options& options) {
   Manager("ResourceManager")->AddComponent<Upgrades::ResourceManager>();
   Manager("GameplayStatTracker")->AddComponent<Stats::GameplayStatTracker>();
   Manager("SkillController")->AddComponent<Skills::SkillController>();
-  // The hero's base stats until the upgrades have their own controller.
-  Manager("Stat Upgrades")->AddComponent<Run::BaseStatUpgrades>();
+  Manager("StatUpgradeController")->AddComponent<Upgrades::StatUpgradeController>();
   Manager("EnemyKillTracker")->AddComponent<Stats::EnemyKillTracker>();
   Manager("TargetRegistry")->AddComponent<TargetRegistry>();
   Audio::AudioManager::CreateFromContent();
