@@ -27,6 +27,7 @@
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 #include "world/run/Autopilot.h"
+#include "hero/ui/SkillUIManager.h"
 #include "progression/upgrades/StatUpgradeController.h"
 #include "world/run/GameManager.h"
 #include "world/run/MapTemplate.h"
@@ -143,6 +144,8 @@ void GameScenes::BuildMain(const Options& options) {
   // The scene is built in one activation batch: the managers wake at its end, so they are
   // wired through the pointers made here rather than their instances.
   windows->AddWindow(inventory->gameObject(), townView->inventoryButton.get());
+  Skills::SkillUIManager* skills = Skills::SkillUIManager::Create(ui, {}, false);
+  windows->AddWindow(skills->gameObject(), townView->skillsButton.get());
 
   {
     engine::ActivationBatch batch;

@@ -92,6 +92,9 @@ TownView* TownView::Create(GameObject* parent, const std::vector<const MapGenera
   engine::ui::Button* inventory = WindowSkin::Button(root->gameObject(), "Inventory", {240, 72}, "Inventory Button");
   Corner(RectTransform::Of(inventory), {0, 0}, {240, 72}, {40, 40});
   view->inventoryButton = inventory;
+  engine::ui::Button* skills = WindowSkin::Button(root->gameObject(), "Skills", {240, 72}, "Skills Button");
+  Corner(RectTransform::Of(skills), {0, 0}, {240, 72}, {40, 128});
+  view->skillsButton = skills;
 
   engine::ui::Image* saves = WindowSkin::Frame(root->gameObject(), "panel_inner", {420, 72}, "Saves");
   Corner(saves->rectTransform(), {0, 0}, {420, 72}, {300, 40});

@@ -18,6 +18,7 @@ class TownView : public engine::Component {
  public:
   std::vector<MapGeneration::MapGenerationButton> mapButtons;
   engine::Ref<engine::ui::Button> inventoryButton;
+  engine::Ref<engine::ui::Button> skillsButton;
   engine::Ref<engine::GameObject> savesObject;
   engine::Ref<engine::ui::Button> saveButton;
   engine::Ref<engine::ui::Text> saveStatusText;
