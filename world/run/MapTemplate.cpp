@@ -12,6 +12,7 @@
 #include "engine/tilemap/Tilemap.h"
 #include "engine/tilemap/TilemapRenderer.h"
 #include "hero/HeroController.h"
+#include "world/ambient/AmbientCreatureData.h"
 #include "hero/HeroHealth.h"
 #include "hero/HeroStats.h"
 #include "world/map/MapGenerationConfig.h"
@@ -64,6 +65,9 @@ GameObject* MapTemplate::Build() {
   hero->stats = engine::ContentDatabase::LoadOne<Hero::HeroStats>("Hero/Hero Stats");
   hero->animator = anim;
   hero->spriteRenderer = sprite;
+
+  // Mildred waits hidden beside him; the run loop shows her once her quest allows.
+  NPC::AmbientCreatureData::SpawnMildred(map, heroObject);
 
   auto* list = map->AddComponent<Tasks::TaskController>();
   list->hero = hero;
