@@ -7,45 +7,19 @@
 #include "hero/enemies/EnemyTemplates.h"
 #include "world/map/TerrainSettings.h"
 
+#include "engine/content/JsonFields.h"
+
 namespace Dunmarrow::Enemies {
 
 using nlohmann::json;
+using engine::JsonFields::ReadInt;
+using engine::JsonFields::ReadText;
+constexpr auto ReadFloat = engine::JsonFields::ReadNumber;
 
 namespace {
 
-// Missing or null keeps the default; anything but a number is a broken file.
-bool ReadFloat(const json& j, const char* key, float& out, std::string& error) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return true;
-  if (!it->is_number()) {
-    error = std::string("the field \"") + key + "\" must be a number";
-    return false;
-  }
-  out = it->get<float>();
-  return true;
-}
 
-bool ReadInt(const json& j, const char* key, int& out, std::string& error) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return true;
-  if (!it->is_number_integer()) {
-    error = std::string("the field \"") + key + "\" must be a whole number";
-    return false;
-  }
-  out = it->get<int>();
-  return true;
-}
 
-bool ReadText(const json& j, const char* key, std::string& out, std::string& error) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return true;
-  if (!it->is_string()) {
-    error = std::string("the field \"") + key + "\" must be a text";
-    return false;
-  }
-  out = it->get<std::string>();
-  return true;
-}
 
 }  // namespace
 

@@ -7,74 +7,23 @@
 #include "hero/skills/Skill.h"
 #include "world/tasks/TaskTemplates.h"
 
+#include "engine/content/JsonFields.h"
+
 namespace Dunmarrow::Tasks {
 
 namespace {
 
 using nlohmann::json;
+using engine::JsonFields::ReadBool;
+using engine::JsonFields::ReadInt;
+using engine::JsonFields::ReadNumber;
+using engine::JsonFields::ReadText;
+using engine::JsonFields::ReadTextList;
 
-bool ReadNumber(const json& j, const char* key, float& out, std::string& error) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return true;
-  if (!it->is_number()) {
-    error = std::string("the field \"") + key + "\" must be a number";
-    return false;
-  }
-  out = it->get<float>();
-  return true;
-}
 
-bool ReadInt(const json& j, const char* key, int32_t& out, std::string& error) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return true;
-  if (!it->is_number_integer() || it->get<int64_t>() < INT32_MIN || it->get<int64_t>() > INT32_MAX) {
-    error = std::string("the field \"") + key + "\" must be a whole number";
-    return false;
-  }
-  out = static_cast<int32_t>(it->get<int64_t>());
-  return true;
-}
 
-bool ReadText(const json& j, const char* key, std::string& out, std::string& error) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return true;
-  if (!it->is_string()) {
-    error = std::string("the field \"") + key + "\" must be a text";
-    return false;
-  }
-  out = it->get<std::string>();
-  return true;
-}
 
-bool ReadBool(const json& j, const char* key, bool& out, std::string& error) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return true;
-  if (!it->is_boolean()) {
-    error = std::string("the field \"") + key + "\" must be true or false";
-    return false;
-  }
-  out = it->get<bool>();
-  return true;
-}
 
-bool ReadTextList(const json& j, const char* key, std::vector<std::string>& out, std::string& error) {
-  out.clear();
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return true;
-  if (!it->is_array()) {
-    error = std::string("the field \"") + key + "\" must be a list of names";
-    return false;
-  }
-  for (auto& v : *it) {
-    if (!v.is_string()) {
-      error = std::string("the field \"") + key + "\" must hold only names";
-      out.clear();
-      return false;
-    }
-    out.push_back(v.get<std::string>());
-  }
-  return true;
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/content/JsonFields.h"
 #include "engine/draw/Sprites.h"
 #include "world/tasks/TaskData.h"
 
@@ -11,36 +12,10 @@ namespace Dunmarrow::Tasks {
 namespace {
 
 using nlohmann::json;
+using engine::JsonFields::ReadText;
+constexpr auto ReadTexts = engine::JsonFields::ReadTextList;
 
-bool ReadText(const json& j, const char* key, std::string& out, std::string& error) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return true;
-  if (!it->is_string()) {
-    error = std::string("the field \"") + key + "\" must be a text";
-    return false;
-  }
-  out = it->get<std::string>();
-  return true;
-}
 
-bool ReadTexts(const json& j, const char* key, std::vector<std::string>& out, std::string& error) {
-  out.clear();
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return true;
-  if (!it->is_array()) {
-    error = std::string("the field \"") + key + "\" must be a list of texts";
-    return false;
-  }
-  for (auto& v : *it) {
-    if (!v.is_string()) {
-      error = std::string("the field \"") + key + "\" must hold only texts";
-      out.clear();
-      return false;
-    }
-    out.push_back(v.get<std::string>());
-  }
-  return true;
-}
 
 bool ReadPoint(const json& j, const char* key, engine::Vec2& out, std::string& error) {
   auto it = j.find(key);

@@ -1,0 +1,67 @@
+#include "engine/content/JsonFields.h"
+
+namespace engine::JsonFields {
+
+using nlohmann::json;
+
+namespace {
+// The field's value, or null when it is missing or null.
+const json* Field(const json& j, const char* key) {
+  auto it = j.find(key);
+  return it == j.end() || it->is_null() ? nullptr : &*it;
+}
+bool Fail(std::string& error, const char* key, const char* what) {
+  error = std::string("the field \"") + key + "\" " + what;
+  return false;
+}
+}  // namespace
+
+bool ReadNumber(const json& j, const char* key, float& out, std::string& error) {
+  const json* v = Field(j, key);
+  if (!v) return true;
+  if (!v->is_number()) return Fail(error, key, "must be a number");
+  out = v->get<float>();
+  return true;
+}
+
+bool ReadInt(const json& j, const char* key, int32_t& out, std::string& error) {
+  const json* v = Field(j, key);
+  if (!v) return true;
+  if (!v->is_number_integer() || v->get<int64_t>() < INT32_MIN || v->get<int64_t>() > INT32_MAX)
+    return Fail(error, key, "must be a whole number");
+  out = static_cast<int32_t>(v->get<int64_t>());
+  return true;
+}
+
+bool ReadText(const json& j, const char* key, std::string& out, std::string& error) {
+  const json* v = Field(j, key);
+  if (!v) return true;
+  if (!v->is_string()) return Fail(error, key, "must be a text");
+  out = v->get<std::string>();
+  return true;
+}
+
+bool ReadBool(const json& j, const char* key, bool& out, std::string& error) {
+  const json* v = Field(j, key);
+  if (!v) return true;
+  if (!v->is_boolean()) return Fail(error, key, "must be true or false");
+  out = v->get<bool>();
+  return true;
+}
+
+bool ReadTextList(const json& j, const char* key, std::vector<std::string>& out, std::string& error) {
+  out.clear();
+  const json* v = Field(j, key);
+  if (!v) return true;
+  if (!v->is_array()) return Fail(error, key, "must be a list of texts");
+  for (auto& item : *v) {
+    if (!item.is_string()) {
+      out.clear();
+      return Fail(error, key, "must hold only texts");
+    }
+    out.push_back(item.get<std::string>());
+  }
+  return true;
+}
+
+}  // namespace engine::JsonFields
