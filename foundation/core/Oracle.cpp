@@ -26,6 +26,7 @@ namespace Harrowick {
 namespace fs = std::filesystem;
 using engine::Log;
 using engine::Prefs;
+using engine::LogLevel;
 using SaveData::DateText;
 using SaveData::GameData;
 using SaveData::SaveManager;
@@ -238,14 +239,24 @@ bool Oracle::SaveInternal(int index) {
   return store.SaveAsync(saveData);
 }
 
-void Oracle::SaveToFile() {
-  const int slot = Clamp(currentSlot_);
+// The one write path of both save operations; they differ only in how they log and report,
+// and in that SaveToFile also clears the slot's deleted flag.
+struct Oracle::WriteLabels {
+  const char* skipLog;
+  const char* skipCategory;
+  const char* skipReason;
+  const char* failLog;
+  LogLevel failLevel;
+  const char* failCategory;
+  bool clearDeletedFlag;
+};
+
+void Oracle::WriteSlot(int slot, const WriteLabels& labels) {
   if (!wipeInProgress) {
     if (!loaded) {
-      Log::Warning("Skipping save: data has not been loaded yet.");
-      FeedbackForm::Submit("Save.SkipBeforeLoad", fmt::format("slot: {}\n", slot + 1) +
-                                                      "Reason: Save attempted before any successful Load.\n" +
-                                                      AppInfo::EnvironmentLines());
+      Log::Warning("{}", labels.skipLog);
+      FeedbackForm::Submit(labels.skipCategory, fmt::format("slot: {}\n", slot + 1) + labels.skipReason +
+                                                    AppInfo::EnvironmentLines());
       return;
     }
     EventHandler::SaveData();
@@ -260,8 +271,8 @@ void Oracle::SaveToFile() {
     if (!ok) throw std::runtime_error("the new snapshot could not be verified; the previous save is kept");
   } catch (...) {
     auto e = std::current_exception();
-    Log::Error("New save system Save failed: {}", Describe(e));
-    FeedbackForm::SubmitException("Save.SaveToFile", e, fmt::format("slot: {}", slot + 1));
+    Log::Write(labels.failLevel, fmt::format("{}{}", labels.failLog, Describe(e)));
+    FeedbackForm::SubmitException(labels.failCategory, e, fmt::format("slot: {}", slot + 1));
   }
   auto& s = SessionStats();
   if (!ok) {
@@ -272,6 +283,7 @@ void Oracle::SaveToFile() {
   ++s.writes;
   s.lastSlotWritten = slot;
   PersistSlotMetadata(slot);
+  if (!labels.clearDeletedFlag) return;
   try {
     if (Prefs::GetInt(DeletedKey(slot), 0) == 1) {
       Prefs::DeleteKey(DeletedKey(slot));
@@ -281,39 +293,19 @@ void Oracle::SaveToFile() {
   }
 }
 
-void Oracle::SaveToSlot(int slotIndex) {
-  const int slot = Clamp(slotIndex);
-  if (!wipeInProgress) {
-    if (!loaded) {
-      Log::Warning("Skipping SaveToSlot: data has not been loaded yet.");
-      FeedbackForm::Submit("Save.SkipBeforeLoad.SaveToSlot", fmt::format("slot: {}\n", slot + 1) +
-                                                                 "Reason: SaveToSlot attempted before any successful Load.\n" +
-                                                                 AppInfo::EnvironmentLines());
-      return;
-    }
-    EventHandler::SaveData();
-  }
-  if (!saveData.GameVersionCreated || saveData.GameVersionCreated->empty()) saveData.GameVersionCreated = AppInfo::Version();
-  saveData.LastGameVersion = AppInfo::Version();
-  saveData.DateQuitString = NowText();
+void Oracle::SaveToFile() {
+  static const WriteLabels labels{"Skipping save: data has not been loaded yet.", "Save.SkipBeforeLoad",
+                                  "Reason: Save attempted before any successful Load.\n",
+                                  "New save system Save failed: ", LogLevel::Error, "Save.SaveToFile", true};
+  WriteSlot(Clamp(currentSlot_), labels);
+}
 
-  bool ok = false;
-  try {
-    ok = SaveInternal(slot);
-    if (!ok) throw std::runtime_error("the new snapshot could not be verified; the previous save is kept");
-  } catch (...) {
-    auto e = std::current_exception();
-    Log::Warning("New save system SaveToSlot failed: {}", Describe(e));
-    FeedbackForm::SubmitException("Save.SaveToSlot", e, fmt::format("slot: {}", slot + 1));
-  }
-  auto& s = SessionStats();
-  if (!ok) {
-    ++s.failedWrites;
-    return;
-  }
-  ++s.writes;
-  s.lastSlotWritten = slot;
-  PersistSlotMetadata(slot);
+void Oracle::SaveToSlot(int slotIndex) {
+  static const WriteLabels labels{"Skipping SaveToSlot: data has not been loaded yet.",
+                                  "Save.SkipBeforeLoad.SaveToSlot",
+                                  "Reason: SaveToSlot attempted before any successful Load.\n",
+                                  "New save system SaveToSlot failed: ", LogLevel::Warning, "Save.SaveToSlot", false};
+  WriteSlot(Clamp(slotIndex), labels);
 }
 
 void Oracle::SelectSlot(int slot) {

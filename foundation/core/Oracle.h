@@ -84,6 +84,8 @@ class Oracle : public engine::Component {
   void OnApplicationPause(bool paused) override;
 
  private:
+  struct WriteLabels;
+  void WriteSlot(int slot, const WriteLabels& labels);
   engine::Routine MainSceneRoutine();
   engine::Routine AutosaveLoop(float initialDelaySeconds);
   void PostLoad();

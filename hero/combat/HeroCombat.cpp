@@ -1,5 +1,6 @@
 // The fighting half of HeroBase: engagement, targeting, shots, the combat die, damage
 // estimates, the reap check and the distance display.
+#include <functional>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -379,7 +380,8 @@ engine::GameObject* HeroBase::EngagedEnemyTarget(Enemy* enemy) const {
 
 // ---- Search and estimates ----
 
-engine::GameObject* HeroBase::FindNearestEnemy(float range) const {
+// The nearest living enemy within `range` and near the camera's view that `skip` lets through.
+static engine::GameObject* NearestLivingEnemy(engine::Vec2 me, float range, const std::function<bool(Enemy*)>& skip) {
   const std::vector<Enemy*>* candidates = Enemies::EnemyActivator::ActiveEnemies();
   if (!candidates) return nullptr;
   bool haveBox = false;
@@ -391,7 +393,6 @@ engine::GameObject* HeroBase::FindNearestEnemy(float range) const {
       hi = {c.x + h.x + 2, c.y + h.y + 2};
       haveBox = true;
     }
-  const engine::Vec2 me = gameObject()->position();
   engine::GameObject* best = nullptr;
   float bestDistance = std::numeric_limits<float>::infinity();
   for (Enemy* e : *candidates) {
@@ -399,6 +400,7 @@ engine::GameObject* HeroBase::FindNearestEnemy(float range) const {
     const engine::Vec2 p = e->gameObject()->position();
     if (haveBox && (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y)) continue;
     if (HealthOf(e->GetHealth()) <= 0) continue;
+    if (skip && skip(e)) continue;
     const float d = Planar(p, me);
     if (d <= range && d < bestDistance) {
       bestDistance = d;
@@ -408,38 +410,19 @@ engine::GameObject* HeroBase::FindNearestEnemy(float range) const {
   return best;
 }
 
+engine::GameObject* HeroBase::FindNearestEnemy(float range) const {
+  return NearestLivingEnemy(gameObject()->position(), range, nullptr);
+}
+
 engine::GameObject* HeroBase::FindNearestEnemy() const { return FindNearestEnemy(stats ? stats->visionRange : 5.0f); }
 
 engine::GameObject* HeroBase::FindNearestEnemyTimeAware(float range, float thresholdSec) const {
   if (thresholdSec <= 0) return FindNearestEnemy(range);
-  const std::vector<Enemy*>* candidates = Enemies::EnemyActivator::ActiveEnemies();
-  if (!candidates) return nullptr;
-  bool haveBox = false;
-  engine::Vec2 lo{}, hi{};
-  if (auto* activator = Enemies::EnemyActivator::Instance())
-    if (auto* cam = activator->GetComponent<engine::Camera>()) {
-      const engine::Vec2 c = cam->viewCentre(), h = cam->halfExtents();
-      lo = {c.x - h.x - 2, c.y - h.y - 2};
-      hi = {c.x + h.x + 2, c.y + h.y + 2};
-      haveBox = true;
-    }
-  const engine::Vec2 me = gameObject()->position();
-  engine::GameObject* best = nullptr;
-  float bestDistance = std::numeric_limits<float>::infinity();
-  for (Enemy* e : *candidates) {
-    if (!e || !e->gameObject()) continue;
-    const engine::Vec2 p = e->gameObject()->position();
-    if (haveBox && (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y)) continue;
-    Enemies::Health* h = e->GetHealth();
-    if (HealthOf(h) <= 0) continue;
+  // Enemies this actor would kill within the threshold are left to others.
+  engine::GameObject* best = NearestLivingEnemy(gameObject()->position(), range, [&](Enemy* e) {
     const float dps = EstimateCombinedDps(e->gameObject());
-    if (dps > 0 && thresholdSec >= std::max(h->MaxHealth(), 0.0001f) / dps) continue;
-    const float d = Planar(p, me);
-    if (d <= range && d < bestDistance) {
-      bestDistance = d;
-      best = e->gameObject();
-    }
-  }
+    return dps > 0 && thresholdSec >= std::max(e->GetHealth()->MaxHealth(), 0.0001f) / dps;
+  });
   return best ? best : FindNearestEnemy(range);
 }
 
