@@ -150,9 +150,7 @@ TEST_F(MeetingTaskTest, TheTaskListPoolsThePersonWhileTheDialogueStaysOpen) {
   EXPECT_FALSE(Showing("Witch1"));
 }
 
-// Off until the lookup of the run's meeting parent from the meeting task is understood: in this
-// fixture the task sees no parent although the run loop holds one (the game's own scene works).
-TEST_F(MeetingTaskTest, DISABLED_TheDialogueOpensUnderTheRunsMeetingParent) {
+TEST_F(MeetingTaskTest, TheDialogueOpensUnderTheRunsMeetingParent) {
   engine::GameObject* parent = engine::GameObject::Create("Meetings", canvas());
   {
     engine::ActivationBatch batch;
