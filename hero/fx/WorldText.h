@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/text/TextLayout.h"
 
 namespace engine {
 class Camera;
@@ -23,6 +24,9 @@ class WorldText : public engine::Component {
   float fontSize = 8;
   engine::Color color = engine::Color::White();
   bool smallCaps = false;
+  // A one-pixel ring drawn behind the letters so they read over grass, sand and water alike.
+  // Alpha 0 draws none.
+  engine::Color outline{0.08f, 0.07f, 0.1f, 0.85f};
   // The inline icon sheet of the text (the game has one shared sheet; kept per text).
   const engine::SpriteSheet* spriteAsset = nullptr;
 
@@ -38,6 +42,13 @@ class WorldText : public engine::Component {
   void Register();
   void Unregister();
   void Draw(engine::Camera& camera, engine::Renderer2D& renderer);
+
+  // Laid out again only when the text or its pixel size changes.
+  engine::TextLayout layout_;
+  std::string laidText_;
+  float laidPx_ = -1;
+  bool laidSmallCaps_ = false;
+  engine::Color laidColor_{};
 
   std::string layerName_ = "Default";
   int order_ = 0;
