@@ -7,6 +7,7 @@
 #include "engine/content/ContentDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/draw/SpriteRenderer.h"
 #include "engine/nav/PathAgent.h"
 #include "engine/nav/PathDestinationSetter.h"
@@ -57,37 +58,62 @@ bool AmbientCreatureData::Load(const nlohmann::json& j, std::string& error) {
   return true;
 }
 
+namespace {
+
+// Fills an inactive object with the creature's parts.
+void Assemble(const AmbientCreatureData& data, engine::GameObject* go, engine::GameObject* follow) {
+  auto* agent = go->AddComponent<engine::PathAgent>();
+  agent->maxSpeed = data.maxSpeed;
+  auto* sr = go->AddComponent<engine::SpriteRenderer>();
+  sr->setSortingLayer("Characters");
+  if (!data.sprite.empty()) sr->setSprite(data.sprite);
+  if (!data.controller.empty()) go->AddComponent<engine::Animator>()->LoadController(data.controller);
+
+  if (data.kind == "follower") {
+    agent->endReachedDistance = 1.2f;  // sits a step behind him rather than on his feet
+    auto* setter = go->AddComponent<engine::PathDestinationSetter>();
+    if (follow) setter->SetTarget(follow);
+    go->AddComponent<MildredMovementController>();
+  } else {
+    AnimalDecorationController* animal = data.kind == "mouse" ? go->AddComponent<MouseDecorationController>()
+                                                              : go->AddComponent<AnimalDecorationController>();
+    animal->wanderInterval = {data.wanderIntervalMin, data.wanderIntervalMax};
+    animal->wanderDistance = data.wanderDistance;
+    animal->enableFlee = data.enableFlee;
+    animal->fleeRadius = data.fleeRadius;
+    animal->fleeDistance = data.fleeDistance;
+    if (auto* mouse = dynamic_cast<MouseDecorationController*>(animal))
+      mouse->eatInterval = {data.eatIntervalMin, data.eatIntervalMax};
+  }
+}
+
+}  // namespace
+
 engine::GameObject* AmbientCreatureData::Build(engine::GameObject* parent, engine::Vec2 position,
                                                engine::GameObject* follow) const {
   auto* go = engine::GameObject::Create(name.empty() ? "Creature" : name, parent);
   const bool wasActive = go->activeSelf();
   go->SetActive(false);  // wake once everything is in place
   go->setPosition(position);
-  auto* agent = go->AddComponent<engine::PathAgent>();
-  agent->maxSpeed = maxSpeed;
-  auto* sr = go->AddComponent<engine::SpriteRenderer>();
-  sr->setSortingLayer("Characters");
-  if (!sprite.empty()) sr->setSprite(sprite);
-  if (!controller.empty()) go->AddComponent<engine::Animator>()->LoadController(controller);
-
-  if (kind == "follower") {
-    agent->endReachedDistance = 1.2f;  // sits a step behind him rather than on his feet
-    auto* setter = go->AddComponent<engine::PathDestinationSetter>();
-    if (follow) setter->SetTarget(follow);
-    go->AddComponent<MildredMovementController>();
-  } else {
-    AnimalDecorationController* animal = kind == "mouse" ? go->AddComponent<MouseDecorationController>()
-                                                         : go->AddComponent<AnimalDecorationController>();
-    animal->wanderInterval = {wanderIntervalMin, wanderIntervalMax};
-    animal->wanderDistance = wanderDistance;
-    animal->enableFlee = enableFlee;
-    animal->fleeRadius = fleeRadius;
-    animal->fleeDistance = fleeDistance;
-    if (auto* mouse = dynamic_cast<MouseDecorationController*>(animal))
-      mouse->eatInterval = {eatIntervalMin, eatIntervalMax};
-  }
+  Assemble(*this, go, follow);
   go->SetActive(wasActive);
   return go;
+}
+
+const engine::Prefab* AmbientCreatureData::Template() const {
+  if (kind == "follower") return nullptr;
+  engine::Runtime& rt = engine::Runtime::Current();
+  const std::string key = "Ambient/" + name;
+  if (const engine::Prefab* p = rt.GetPrefab(key)) return p;
+  // Looked up again on every build: the content may have been reloaded since.
+  return &rt.RegisterPrefab(key, [assetPath = path, assetName = name]() -> engine::GameObject* {
+    const auto* data = engine::ContentDatabase::LoadOne<AmbientCreatureData>(assetPath);
+    if (!data) return nullptr;
+    auto* go = engine::GameObject::Create(assetName.empty() ? "Creature" : assetName);
+    go->SetActive(false);
+    Assemble(*data, go, nullptr);
+    return go;
+  });
 }
 
 engine::GameObject* AmbientCreatureData::Spawn(const std::string& name, engine::GameObject* parent,

@@ -6,6 +6,7 @@
 
 namespace engine {
 class GameObject;
+struct Prefab;
 }
 
 namespace Dunmarrow::NPC {
@@ -32,6 +33,10 @@ class AmbientCreatureData : public engine::Asset {
   // object) when given.
   engine::GameObject* Build(engine::GameObject* parent, engine::Vec2 position,
                             engine::GameObject* follow = nullptr) const;
+  // The pooled template of this creature, registered with the current world on first use
+  // under "Ambient/<name>"; it builds the creature inactive (pools activate it). Not for
+  // followers, which need someone to follow.
+  const engine::Prefab* Template() const;
   // Builds the creature of the asset "Ambient/<name>"; nullptr (logged) when there is none.
   static engine::GameObject* Spawn(const std::string& name, engine::GameObject* parent, engine::Vec2 position,
                                    engine::GameObject* follow = nullptr);

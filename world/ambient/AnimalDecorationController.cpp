@@ -56,14 +56,24 @@ void AnimalDecorationController::Wander() {
   if (now < nextWanderTime) return;
   Vec2 target = Position();
   for (int attempt = 0; attempt < 5; ++attempt) {
-    Vec2 candidate = spawnPos + engine::Random::insideUnitCircle() * wanderDistance;
+    const Vec2 offset = hasOwnRandom_ ? ownRandom_.InsideUnitCircle() : engine::Random::insideUnitCircle();
+    Vec2 candidate = spawnPos + offset * wanderDistance;
     if (!engine::Physics2D::OverlapCircle(candidate, 0.2f, blockingMask)) {
       target = candidate;
       break;
     }
   }
   if (engine::PathAgent* a = agent.get()) a->setDestination(target);
-  nextWanderTime = now + engine::Random::Range(wanderInterval.min, wanderInterval.max);
+  nextWanderTime = now + RandomRange(wanderInterval.min, wanderInterval.max);
+}
+
+void AnimalDecorationController::UseOwnRandom(uint32_t seed) {
+  ownRandom_.InitState(seed);
+  hasOwnRandom_ = true;
+}
+
+float AnimalDecorationController::RandomRange(float min, float max) {
+  return hasOwnRandom_ ? ownRandom_.Range(min, max) : engine::Random::Range(min, max);
 }
 
 void AnimalDecorationController::Flee(Vec2 heroPos) {

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Random.h"
 #include "engine/physics/LayerMask.h"
 
 namespace engine {
@@ -48,6 +49,9 @@ class AnimalDecorationController : public engine::Component {
   void Wander();
   void PauseMovement();
   void ResumeMovement();
+  // Draws from a stream of its own from now on instead of the shared one, so animals on the
+  // run map never shift the game's other random draws.
+  void UseOwnRandom(uint32_t seed);
 
   // The movement floats and the sideways flip from an agent's desired velocity (animals and
   // followers alike). A creature that never walked sideways keeps facing down.
@@ -56,11 +60,14 @@ class AnimalDecorationController : public engine::Component {
 
  protected:
   engine::Vec2 Position() const;
+  float RandomRange(float min, float max);
 
  private:
   engine::Routine DeferredReset();
   void Flee(engine::Vec2 heroPos);
   engine::RoutineHandle deferredReset_;
+  engine::Rng ownRandom_;
+  bool hasOwnRandom_ = false;
 };
 
 }  // namespace Dunmarrow::NPC

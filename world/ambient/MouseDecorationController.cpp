@@ -1,7 +1,6 @@
 #include "world/ambient/MouseDecorationController.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Random.h"
 
 namespace Dunmarrow::NPC {
 
@@ -14,11 +13,13 @@ void MouseDecorationController::OnEnable() {
 void MouseDecorationController::OnDisable() {
   AnimalDecorationController::OnDisable();
   StopRoutine(eating_);
+  // A meal cut short (the mouse went back to its pool) must not leave it frozen when reused.
+  if (isPaused) ResumeMovement();
 }
 
 engine::Routine MouseDecorationController::EatLoop() {
   for (;;) {
-    co_await engine::WaitForSeconds{engine::Random::Range(eatInterval.min, eatInterval.max)};
+    co_await engine::WaitForSeconds{RandomRange(eatInterval.min, eatInterval.max)};
     PauseMovement();
     engine::Animator* a = Animator();
     if (!a || !a->controller()) {

@@ -4,6 +4,7 @@
 
 #include "engine/physics/Layers.h"
 #include "engine/tilemap/TileBase.h"
+#include "world/ambient/AmbientCreatureData.h"
 #include "world/map/TerrainSettings.h"
 #include "world/tasks/TaskData.h"
 
@@ -73,6 +74,43 @@ bool ReadCategory(const nlohmann::json& j, const char* key, Tasks::WeightedTaskC
   return true;
 }
 
+bool ReadCreatures(const nlohmann::json& j, std::vector<MapGenerationConfig::AmbientCreatureEntry>& out,
+                   std::string& error) {
+  out.clear();
+  auto it = j.find("ambientCreatures");
+  if (it == j.end() || it->is_null()) return true;
+  if (!it->is_array()) {
+    error = "\"ambientCreatures\" must be a list";
+    return false;
+  }
+  for (auto& cj : *it) {
+    if (!cj.is_object()) {
+      error = "every entry of \"ambientCreatures\" must be an object";
+      return false;
+    }
+    MapGenerationConfig::AmbientCreatureEntry e;
+    if (!engine::ReadAssetRef(cj, "creature", e.creature, error) || !engine::ReadAssetRef(cj, "band", e.band, error) ||
+        !ReadPair(cj, "perSegment", e.perSegment, error))
+      return false;
+    if (auto n = cj.find("nearTasks"); n != cj.end() && !n->is_null()) {
+      if (!n->is_array()) {
+        error = "\"nearTasks\" must be a list of task names";
+        return false;
+      }
+      for (auto& t : *n) {
+        if (!t.is_string()) {
+          error = "\"nearTasks\" must hold only task names";
+          return false;
+        }
+        e.nearTasks.push_back(t.get<std::string>());
+      }
+    }
+    e.nearDistance = cj.value("nearDistance", e.nearDistance);
+    out.push_back(std::move(e));
+  }
+  return true;
+}
+
 }  // namespace
 
 const TerrainSettings* MapGenerationConfig::BottomTerrain() const { return tilemapChunkSettings.bottomTerrain.get(); }
@@ -84,6 +122,7 @@ bool MapGenerationConfig::Load(const nlohmann::json& j, std::string& error) {
   heroStartY = j.value("heroStartY", 0.0f);
   allowMaxDistanceReapGain = j.value("allowMaxDistanceReapGain", true);
   musicTrack = j.value("musicTrack", std::string("Main"));
+  if (!ReadCreatures(j, ambientCreatures, error)) return false;
 
   const nlohmann::json* s = nullptr;
   if (!ReadSection(j, "segmentedMapSettings", s, error)) return false;
@@ -202,6 +241,34 @@ std::vector<std::string> MapGenerationConfig::Validate() const {
       if (!ts.get())
         problems.push_back(who + ": the meeting \"" + n.id + "\" names the band \"" + ts.name() +
                            "\", which is not a TerrainSettings asset");
+  }
+  for (const std::string& p : ValidateCreatures()) problems.push_back(p);
+  return problems;
+}
+
+std::vector<std::string> MapGenerationConfig::ValidateCreatures() const {
+  std::vector<std::string> problems;
+  const std::string who = "Map recipe \"" + name + "\"";
+  for (const auto& e : ambientCreatures) {
+    const std::string what = who + ": the ambient creature \"" + e.creature.name() + "\"";
+    if (e.creature.empty()) {
+      problems.push_back(who + ": an ambient creature entry names no creature");
+    } else if (const NPC::AmbientCreatureData* c = e.creature.get(); !c) {
+      problems.push_back(what + " is not an AmbientCreatureData asset");
+    } else if (c->kind == "follower") {
+      problems.push_back(what + " is a follower; only animals and mice can be placed");
+    }
+    const TerrainSettings* band = e.band.get();
+    if (!band || (band != BottomTerrain() && band != MiddleTerrain() && band != TopTerrain()))
+      problems.push_back(what + " names the band \"" + e.band.name() + "\", which is not one of this map's bands");
+    if (e.perSegment.x < 0 || e.perSegment.y < e.perSegment.x || e.perSegment.y > MaxCreaturesPerSegment)
+      problems.push_back(what + ": perSegment must be [least, most] with 0 <= least <= most <= " +
+                         std::to_string(MaxCreaturesPerSegment));
+    for (const std::string& t : e.nearTasks)
+      if (!engine::ContentDatabase::FindByName<Tasks::TaskData>(t))
+        problems.push_back(what + " stays near the task \"" + t + "\", which does not exist");
+    if (!e.nearTasks.empty() && !(e.nearDistance > 0 && std::isfinite(e.nearDistance)))
+      problems.push_back(what + ": nearDistance must be above 0");
   }
   return problems;
 }

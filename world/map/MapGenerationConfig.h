@@ -15,6 +15,9 @@ class Tilemap;
 namespace Dunmarrow::Enemies {
 class EnemyData;
 }
+namespace Dunmarrow::NPC {
+class AmbientCreatureData;
+}
 
 namespace Dunmarrow::MapGeneration {
 
@@ -71,8 +74,20 @@ class MapGenerationConfig : public engine::Asset {
     float minTaskDistance = 1.5f;
   };
 
+  // Animals wandering the map: a few of one creature on one band in every segment.
+  struct AmbientCreatureEntry {
+    engine::AssetRef<NPC::AmbientCreatureData> creature;  // an asset of folder "Ambient"
+    engine::AssetRef<TerrainSettings> band;               // one of the recipe's three bands
+    engine::Vec2i perSegment{1, 1};                       // [least, most] per segment
+    // Task kinds it stays beside (chickens by the farm plots); empty: anywhere on the band.
+    std::vector<std::string> nearTasks;
+    float nearDistance = 3;
+  };
+  static constexpr int MaxCreaturesPerSegment = 16;
+
   TilemapChunkSettings tilemapChunkSettings;
   ProceduralTaskSettings taskGeneratorSettings;
+  std::vector<AmbientCreatureEntry> ambientCreatures;
   SegmentedMapSettings segmentedMapSettings;
   bool allowClouds = true;
   float heroStartY = 0;
@@ -92,6 +107,8 @@ class MapGenerationConfig : public engine::Asset {
   bool Load(const nlohmann::json& j, std::string& error) override;
   // Content problems, each a full sentence naming this recipe (an empty list: fine).
   std::vector<std::string> Validate() const;
+  // The problems of the ambient creature list alone (part of Validate).
+  std::vector<std::string> ValidateCreatures() const;
 };
 
 }  // namespace Dunmarrow::MapGeneration

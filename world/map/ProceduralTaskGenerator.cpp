@@ -83,6 +83,7 @@ void ProceduralTaskGenerator::ApplyConfig(const MapGeneration::MapGenerationConf
   blockingMask = s.blockingMask;
   minTaskDistance = s.minTaskDistance;
   enemies = MapGeneration::EnemyPlacement::BuildEntries(cfg);
+  ambientCreatures = MapGeneration::AnimalPlacement::BuildEntries(cfg);
   taskCategories = {s.woodcutting, s.mining, s.farming, s.fishing, s.looting};
   npcTasks = s.npcTasks;
 }
@@ -197,11 +198,11 @@ bool ProceduralTaskGenerator::ValidateTerrainRules(const TerrainSettings* settin
                        : TerrainShapeRules::IsInCore(*map, cell, tile, ts.Offsets(), 0);
 }
 
-bool ProceduralTaskGenerator::TryGetTerrainSpot(float localX, const TerrainSettings* settings, Vec2& position) {
-  position = {0, 0};
+void ProceduralTaskGenerator::ValidCellsInColumn(float localX, const TerrainSettings* settings, std::vector<Vec2>& out) {
+  out.clear();
   EnsureTilemaps();
   engine::Tilemap* map = terrainMap.get();
-  if (!map || !settings) return false;
+  if (!map || !settings) return;
   const Vec2 own = gameObject()->position();
   const int column = map->WorldToCell({own.x + localX, own.y}).x;
   const int baseRow = map->WorldToCell(own).y;
@@ -210,9 +211,13 @@ bool ProceduralTaskGenerator::TryGetTerrainSpot(float localX, const TerrainSetti
   const int h = static_cast<int>(std::nearbyint(height));
   const int low = std::clamp(baseRow + bottomBuffer, yMin, yMax);
   const int high = std::clamp(baseRow + h - topBuffer, yMin, yMax);
-  candidates_.clear();
   for (int y = high; y >= low; --y)
-    if (ValidateTerrainRules(settings, {column, y})) candidates_.push_back(map->GetCellCenterWorld({column, y}));
+    if (ValidateTerrainRules(settings, {column, y})) out.push_back(map->GetCellCenterWorld({column, y}));
+}
+
+bool ProceduralTaskGenerator::TryGetTerrainSpot(float localX, const TerrainSettings* settings, Vec2& position) {
+  position = {0, 0};
+  ValidCellsInColumn(localX, settings, candidates_);
   if (candidates_.empty()) return false;
   position = candidates_[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates_.size())))];
   return true;
@@ -345,6 +350,12 @@ bool ProceduralTaskGenerator::TrySpawnEnemy(float localMinX, float localMaxX, Ga
   return true;
 }
 
+bool ProceduralTaskGenerator::TrySpawnAnimal(MapGeneration::AnimalPlacement& placement,
+                                             const MapGeneration::AnimalPlacement::Entry& entry, float localMinX,
+                                             float localMaxX, GameObject* parent) {
+  return placement.TrySpawn(*this, entry, localMinX, localMaxX, ParentFor(parent)) != nullptr;
+}
+
 bool ProceduralTaskGenerator::TrySpawnMeeting(const NpcSpawnEntry& entry, float localMinX, float localMaxX,
                                               GameObject* parent, bool clearExisting, Collections& collections) {
   if (entry.prefab.empty()) return false;
@@ -443,6 +454,18 @@ engine::Routine ProceduralTaskGenerator::GenerateSegmentAsync(float localMinX, f
     if (TrySpawnMeeting(npcTasks[i], localMinX, localMaxX, parentRef.get(), false, collections) && counted()) {
       co_await engine::WaitForNextFrame{};
       if (parentGone() || !Controller) co_return;
+    }
+  }
+
+  if (ambientCreatures.empty()) co_return;
+  MapGeneration::AnimalPlacement animals(localMinX);
+  for (const auto& entry : ambientCreatures) {
+    const int count = animals.CountFor(entry);
+    for (int i = 0; i < count; ++i) {
+      if (TrySpawnAnimal(animals, entry, localMinX, localMaxX, parentRef.get()) && counted()) {
+        co_await engine::WaitForNextFrame{};
+        if (parentGone() || !Controller) co_return;
+      }
     }
   }
 }

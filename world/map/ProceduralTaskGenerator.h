@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/physics/LayerMask.h"
+#include "world/map/AnimalPlacement.h"
 #include "world/map/EnemyPlacement.h"
 #include "world/map/ITerrainReferenceReceiver.h"
 #include "world/map/MapGenerationConfig.h"
@@ -32,7 +33,8 @@ class TaskData;
 // category, then a task kind of it, by weight at its x, and looks for a cell of its band that
 // the band's shape rules allow, clear of blocking colliders and at least minTaskDistance from
 // the segment's other tasks. Placed tasks go straight into the hero's task list. After the
-// tasks come the segment's enemies and the recipe's meetings. The work is spread over frames.
+// tasks come the segment's enemies, the recipe's meetings and its ambient animals. The work
+// is spread over frames.
 //
 // A local x is measured from the component's own position (world x = own x + local x).
 // Sits on the map object beside SegmentedMapGenerator, TilemapChunkGenerator and
@@ -71,6 +73,8 @@ class ProceduralTaskGenerator : public engine::Component, public MapGeneration::
   float minTaskDistance = 1.5f;
   // The recipe's enemy types, windows shifted by enemySpawnXOffset.
   std::vector<MapGeneration::EnemyPlacement::WeightedSpawn> enemies;
+  // The recipe's ambient animals that name a known creature and band.
+  std::vector<MapGeneration::AnimalPlacement::Entry> ambientCreatures;
 
   // ---- handed over by the chunk painter ----
   engine::Ref<engine::Tilemap> terrainMap;
@@ -95,7 +99,7 @@ class ProceduralTaskGenerator : public engine::Component, public MapGeneration::
   void EnsureTilemaps();
 
   // Fills the segment [localMinX, localMaxX): tasks per band, then enemies, then meetings,
-  // pausing for a frame after every `batchSize` counted placements.
+  // then animals, pausing for a frame after every `batchSize` counted placements.
   engine::Routine GenerateSegmentAsync(float localMinX, float localMaxX, engine::GameObject* parent, int batchSize);
 
   // ---- building blocks (also for the enemy placement) ----
@@ -114,6 +118,8 @@ class ProceduralTaskGenerator : public engine::Component, public MapGeneration::
   // The band whose tile is at the point (bottom, middle, top in that order), or nullptr.
   const TerrainSettings* GetTerrainAt(engine::Vec2 worldPos);
   bool ValidateTerrainRules(const TerrainSettings* settings, engine::Vec2i cell);
+  // The valid cell centres of one band in the column at localX, top row first.
+  void ValidCellsInColumn(float localX, const TerrainSettings* settings, std::vector<engine::Vec2>& out);
   // A random valid cell centre of one band in the column at localX.
   bool TryGetTerrainSpot(float localX, const TerrainSettings* settings, engine::Vec2& position);
   // A spot for an entry: any point at localX when unrestricted, else one band chosen evenly
@@ -135,6 +141,9 @@ class ProceduralTaskGenerator : public engine::Component, public MapGeneration::
   // One enemy slot (EnemyPlacement).
   // Returns true when an enemy was placed.
   bool TrySpawnEnemy(float localMinX, float localMaxX, engine::GameObject* parent, bool clearExisting);
+  // One animal of an entry (AnimalPlacement); true when it was placed.
+  bool TrySpawnAnimal(MapGeneration::AnimalPlacement& placement, const MapGeneration::AnimalPlacement::Entry& entry,
+                      float localMinX, float localMaxX, engine::GameObject* parent);
   // One meeting of the recipe; true when it was placed.
   bool TrySpawnMeeting(const NpcSpawnEntry& entry, float localMinX, float localMaxX, engine::GameObject* parent,
                        bool clearExisting, Collections& collections);

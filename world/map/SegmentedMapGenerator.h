@@ -34,7 +34,7 @@ class SegmentedMapGenerator : public engine::Component {
  public:
   struct Segment {
     int startX = 0;                        // first cell column
-    engine::Ref<engine::GameObject> tasks;  // root of its tasks, enemies and meetings
+    engine::Ref<engine::GameObject> tasks;  // root of its tasks, enemies, meetings and animals
     engine::Ref<engine::GameObject> decor;  // root of its decoration objects
   };
 

@@ -198,6 +198,15 @@ TEST_F(AmbientCreatures, MouseStopsToEatForTheLengthOfTheEatState) {
   Seconds(mouse->Animator()->CurrentStateLength() + 0.1);
   EXPECT_FALSE(mouse->isPaused);
   EXPECT_TRUE(Agent(mouse)->canMove);
+
+  // Put away mid-meal (back to its pool) and taken out again: it walks at once.
+  Seconds(0.55);
+  ASSERT_TRUE(mouse->isPaused);
+  mouse->gameObject()->SetActive(false);
+  mouse->gameObject()->SetActive(true);
+  Frames(2);
+  EXPECT_FALSE(mouse->isPaused);
+  EXPECT_TRUE(Agent(mouse)->canMove);
 }
 
 TEST_F(AmbientCreatures, MildredKeepsPaceOneFasterThanTheHero) {
