@@ -24,6 +24,7 @@
 #include "hero/wisps/WispTemplate.h"
 #include "world/audio/AudioManager.h"
 #include "world/map/MapGenerationConfig.h"
+#include "world/props/CloudSpawner.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 #include "world/run/Autopilot.h"
@@ -127,8 +128,9 @@ void GameScenes::BuildMain(const Options& options) {
   // Enemies act only near what the camera shows.
   camObject->AddComponent<Enemies::EnemyActivator>()->cam = camera;
 
-  // No clouds yet: drawn solid white they hide the town's houses; the run loop uses them once
-  // the scene has a spawner.
+  // Clouds drift over town and map alike, following the main camera; the run loop asks the
+  // spawner for each view, so it wakes before the ordinary objects.
+  CloudSpawner::Create();
   UI::TownBackdrop* town = UI::TownBackdrop::Build();
 
   // The screens.

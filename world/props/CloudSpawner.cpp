@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/draw/Camera.h"
@@ -21,12 +23,23 @@ CloudSpawner* CloudSpawner::Create(GameObject* parent) {
   return spawner;
 }
 
+const engine::VirtualCamera* CloudSpawner::LiveView() const {
+  engine::Camera* c = cam.get();
+  if (!c) return nullptr;
+  auto* brain = c->GetComponent<engine::CameraBrain>();
+  return brain ? brain->ActiveVirtualCamera() : nullptr;
+}
+
 void CloudSpawner::ComputeViewSize() {
   if (engine::Camera* main = engine::Camera::main()) cam = main;
   engine::Camera* c = cam.get();
   if (!c) return;
+  // While the camera blends from one view to the next, the clouds belong to the one it is
+  // heading for; placed over the old view they would all be recycled in a clump.
+  const engine::VirtualCamera* live = LiveView();
+  float half = live ? live->state().orthographicSize : c->orthographicSize;
   // A zero or broken size (or a minimised window) gives an empty view, never NaN.
-  float half = std::isfinite(c->orthographicSize) ? std::max(0.0f, c->orthographicSize) : 0.0f;
+  half = std::isfinite(half) ? std::max(0.0f, half) : 0.0f;
   float aspect = c->aspect();
   if (!std::isfinite(aspect) || aspect < 0) aspect = 0;
   screenHalfHeight = half;
@@ -34,19 +47,17 @@ void CloudSpawner::ComputeViewSize() {
 }
 
 Vec2 CloudSpawner::CameraPosition() const {
+  if (const engine::VirtualCamera* live = LiveView()) return live->state().FinalPosition();
   engine::Camera* c = cam.get();
   return c && c->gameObject() ? c->gameObject()->position() : Vec2{};
 }
 
 void CloudSpawner::PickFrame(GameObject* cloud) {
-  auto* sr = cloud->GetComponent<engine::SpriteRenderer>();
-  if (!sr) return;
   // No pictures: the cloud stays blank instead of reading past the list.
-  if (frames.empty()) {
-    sr->setSprite(std::string());
-    return;
-  }
-  sr->setSprite(frames[static_cast<size_t>(Random::Range(0, static_cast<int>(frames.size())))]);
+  const std::string frame =
+      frames.empty() ? std::string() : frames[static_cast<size_t>(Random::Range(0, static_cast<int>(frames.size())))];
+  // The cloud and its shadow show the same picture.
+  for (auto* sr : cloud->GetComponentsInChildren<engine::SpriteRenderer>(true)) sr->setSprite(frame);
 }
 
 void CloudSpawner::Recycle(Cloud& cloud, bool spawnInView) {
@@ -74,6 +85,14 @@ void CloudSpawner::Awake() {
   clouds.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     GameObject* go = GameObject::Create("Cloud", gameObject());
+    // The shadow falls down and to the right, as from a sun high in the upper left, over
+    // everything on the ground; every shadow lies under every cloud.
+    GameObject* shadow = GameObject::Create("Shadow", go);
+    shadow->setLocalPosition(shadowOffset);
+    auto* shade = shadow->AddComponent<engine::SpriteRenderer>();
+    shade->setSortingLayer("Foreground");
+    shade->sortingOrder = -1;
+    shade->color = shadowColor;
     auto* sr = go->AddComponent<engine::SpriteRenderer>();
     sr->setSortingLayer("Foreground");
     clouds.push_back({go, 0});

@@ -3,12 +3,14 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "foundation/utilities/Singleton.h"
 
 namespace engine {
 class Camera;
 class SpriteRenderer;
+class VirtualCamera;
 }  // namespace engine
 
 // A few cloud sprites drifting left across the camera's view: more of them in town than in a
@@ -32,6 +34,10 @@ class CloudSpawner : public Dunmarrow::Utilities::Singleton<CloudSpawner> {
   std::vector<Cloud> clouds;
   engine::RoutineHandle resetRoutine;
   bool allowClouds = true;
+  // Each cloud's shadow: the cloud's picture tinted dark and faint, this far from the cloud
+  // (in the cloud's own units, so it grows with it).
+  engine::Vec2 shadowOffset{0.625f, -1.125f};
+  engine::Color shadowColor{0.14f, 0.12f, 0.3f, 0.22f};
 
   int TownCloudCount() const { return runCloudCount * 2; }
 
@@ -56,5 +62,7 @@ class CloudSpawner : public Dunmarrow::Utilities::Singleton<CloudSpawner> {
   engine::Routine ResetRoutine(bool inTown);
   void ApplyReset(bool inTown);
   void PickFrame(engine::GameObject* cloud);
+  // Where the camera looks, or is heading while it blends between views.
   engine::Vec2 CameraPosition() const;
+  const engine::VirtualCamera* LiveView() const;
 };
