@@ -2,6 +2,7 @@
 // view gets its clouds where the camera ends up looking, not where it looked before.
 #include "GameFixture.h"
 #include "engine/camera/CameraBrain.h"
+#include "engine/core/Random.h"
 #include "engine/draw/Camera.h"
 #include "engine/ui/UiQuery.h"
 #include "world/props/CloudSpawner.h"
@@ -26,13 +27,14 @@ class GameClouds : public GameFixture {
     for (const auto& c : s->clouds) {
       if (!c.Tr || !c.Tr->activeInHierarchy()) continue;
       ++shown;
-      // In sight (a cloud may have drifted a little past the left edge), not waiting off to
-      // the right or left behind over the other view.
+      // In sight (a cloud may have drifted a little past the left edge, and the run's camera
+      // rises and falls a little with the hero), not waiting off to the right or left behind
+      // over the other view.
       const engine::Vec2 p = c.Tr->position();
       EXPECT_GE(p.x, cam.x - s->screenHalfWidth - s->behindDistance);
       EXPECT_LE(p.x, cam.x + s->screenHalfWidth);
-      EXPECT_GE(p.y, cam.y - s->screenHalfHeight - 1e-3f);
-      EXPECT_LE(p.y, cam.y + s->screenHalfHeight + 1e-3f);
+      EXPECT_GE(p.y, cam.y - s->screenHalfHeight - 1);
+      EXPECT_LE(p.y, cam.y + s->screenHalfHeight + 1);
     }
     EXPECT_EQ(shown, count);
   }
@@ -49,6 +51,7 @@ class GameClouds : public GameFixture {
 }  // namespace
 
 TEST_F(GameClouds, SixOverTheTownThreeOverTheMeadowNoneInTheMine) {
+  engine::Random::InitState(1);
   Boot();
   ASSERT_NE(CloudSpawner::Instance(), nullptr);
   EXPECT_EQ(CloudSpawner::Instance()->clouds.size(), 6u);
