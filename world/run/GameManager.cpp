@@ -679,7 +679,9 @@ void GameManager::EnsureAutoReturnOnReapIfQueued() {
 }
 
 void GameManager::ForceHandleHeroDeath() {
-  if (!heroDead_) OnHeroDeath();
+  // A queued return set off by the death clears heroDead at once; the run's death is still
+  // handled and must not be handled again (a second death window over the town).
+  if (!heroDead_ && !runEndedByDeath_) OnHeroDeath();
 }
 
 void GameManager::DestroyAllWisps() { Hero::WispManager::ReleaseAll(); }
