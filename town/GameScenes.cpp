@@ -124,7 +124,9 @@ void GameScenes::BuildMain(const Options& options) {
   auto* camera = camObject->AddComponent<engine::Camera>();
   camera->pixelPerfect = true;
   camera->backgroundColor = engine::Color::FromRgba8(0x23, 0x2b, 0x1f);
-  camObject->AddComponent<engine::CameraBrain>();
+  // Town and map lie apart in the world: a blend would sweep across the empty ground between
+  // them, so the view cuts.
+  camObject->AddComponent<engine::CameraBrain>()->defaultBlend = {engine::CameraBlend::Style::Cut, 0};
   // Enemies act only near what the camera shows.
   camObject->AddComponent<Enemies::EnemyActivator>()->cam = camera;
 

@@ -350,6 +350,8 @@ struct DeathExit {
   bool abandoned;  // recorded as abandoned rather than as a death
 };
 
+void PrintTo(const DeathExit& c, std::ostream* os) { *os << c.name; }
+
 class DeathExits : public DeathInARun, public ::testing::WithParamInterface<DeathExit> {};
 
 }  // namespace

@@ -30,7 +30,10 @@ void RunCameraFollow::Place(float dt) {
   if (!t) return;
   const engine::Vec2 p = t->position();
   const float lo = minY + half, hi = maxY - half;
-  const engine::Vec2 goal{p.x + leadX, lo <= hi ? std::clamp(p.y, lo, hi) : (minY + maxY) * 0.5f};
+  const float halfWidth = half * static_cast<float>(std::max(1, engine::Renderer2D::Instance().width())) /
+                          static_cast<float>(std::max(1, engine::Renderer2D::Instance().height()));
+  const float leftmost = minX + halfWidth;
+  const engine::Vec2 goal{std::max(p.x + leadX, leftmost), lo <= hi ? std::clamp(p.y, lo, hi) : (minY + maxY) * 0.5f};
   engine::Vec2 at = gameObject()->position();
   if (dt < 0 || smoothing <= 0) {
     at = goal;
@@ -39,6 +42,7 @@ void RunCameraFollow::Place(float dt) {
     at.x += (goal.x - at.x) * k;
     at.y += (goal.y - at.y) * k;
   }
+  at.x = std::max(at.x, leftmost);
   gameObject()->setPosition(at);
 }
 

@@ -15,6 +15,7 @@ class RunCameraFollow : public engine::Component {
   engine::Ref<engine::GameObject> target;
   float leadX = 5;          // world units shown ahead of the hero
   float minY = 0, maxY = 18;  // the map's rows
+  float minX = 0;             // the map's left edge: the view never shows ground left of it
   float artPixelsPerUnit = 16;
   float smoothing = 4;      // 1/s; 0 follows at once
 
