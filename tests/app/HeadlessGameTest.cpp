@@ -4,7 +4,13 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "engine/core/Runtime.h"
+#include "foundation/core/StaticReferences.h"
+#include "foundation/utilities/pooling/PoolManager.h"
 #include "world/run/RunJournal.h"
+#include "world/tasks/kinds/MeetingTemplates.h"
+#include "world/tasks/kinds/TalkToNpcTask.h"
+#include "world/ui/MeetingController.h"
 #include "world/stats/GameplayStatTracker.h"
 
 using namespace app_test;
@@ -58,4 +64,28 @@ TEST_F(GameFixture, QuittingDuringARunIsToldAsCutShort) {
   Quit();
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find("cut short when the game closed"), std::string::npos) << lines.back();
+}
+
+TEST_F(GameFixture, TheAutopilotReadsAMeetingThroughAndTheMeetingIsRecorded) {
+  std::vector<std::string> lines;
+  Dunmarrow::Town::GameScenes::Options options;
+  options.autopilot = true;
+  options.print = [&](const std::string& line) { lines.push_back(line); };
+  Boot(options);
+  ASSERT_TRUE(RunUntil([&] { return gm()->RunActive(); }, 10));
+  const engine::Prefab* prefab = Dunmarrow::Tasks::MeetingTemplates::Find("Witch1");
+  ASSERT_NE(prefab, nullptr);
+  auto* witch = Harrowick::Utilities::Pooling::PoolManager::Get(*prefab)->GetComponent<Dunmarrow::Tasks::TalkToNpcTask>();
+  witch->StartTask();
+  witch->OnArrival(nullptr);
+  ASSERT_NE(witch->MeetingInstance(), nullptr);
+  const size_t pages = witch->lines.size() + 1;  // "Meet", then each line, the last one closes
+
+  ASSERT_TRUE(RunUntil([&] { return engine::Runtime::Current().FindObjectsOfType<Dunmarrow::UI::MeetingController>().empty(); },
+                       5.0f * static_cast<float>(pages)));
+  EXPECT_TRUE(AnyLine(lines, "Met Hazel on the way.")) << (lines.empty() ? "" : lines.back());
+  const auto& met = Harrowick::SaveData::StaticReferences::CompletedNpcTasks();
+  ASSERT_TRUE(met.has_value());
+  EXPECT_EQ(met->count("Witch1"), 1u);
+  Quit();  // while `lines` still exists: the quit tells of the open run
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/content/ContentDatabase.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -13,6 +15,9 @@
 #include "world/run/RunJournal.h"
 #include "world/services/IBuffManager.h"
 #include "world/stats/GameplayStatTracker.h"
+#include "world/tasks/kinds/MeetingData.h"
+#include "world/tasks/kinds/MeetingDialogueGuard.h"
+#include "world/ui/MeetingController.h"
 #include "hero/HeroController.h"
 
 namespace Dunmarrow::Run {
@@ -107,6 +112,7 @@ void Autopilot::Update() {
     return;
   }
   townSince_ = -1;
+  ReadMeetings(now);
   if (!gm->RunActive()) {
     // Fallen: a moment at the death window, then home to choose the next map.
     engine::ui::Button* home = gm->deathReturnButton.get();
@@ -134,6 +140,29 @@ void Autopilot::Update() {
     nearReaper = reach > 0 && gm->RunHero()->gameObject()->position().x >= reach - reapMargin;
   }
   if (nearReaper || now - runSince_ >= planned_) PressRetreat();
+}
+
+void Autopilot::ReadMeetings(float now) {
+  auto* open = dynamic_cast<UI::MeetingController*>(meeting_.get());
+  if (!open) {
+    auto list = engine::Runtime::Current().FindObjectsOfType<UI::MeetingController>();
+    if (list.empty()) return;
+    open = list.front();
+    meeting_ = open;
+    meetingPressedAt_ = now;
+    std::string who = "someone";
+    if (auto* guard = open->GetComponent<Tasks::MeetingDialogueGuard>(); guard && !guard->npcId.empty()) {
+      who = guard->npcId;
+      for (const Tasks::MeetingData* m : engine::ContentDatabase::LoadAll<Tasks::MeetingData>("Meetings"))
+        if (m->npcId == guard->npcId && !m->displayName.empty()) who = m->displayName;
+    }
+    Say("Met " + who + " on the way.");
+    return;
+  }
+  engine::ui::Button* button = open->meetButton.get();
+  if (!button || now - meetingPressedAt_ < readSeconds) return;
+  meetingPressedAt_ = now;
+  engine::ui::EventSystem::Click(button->gameObject());
 }
 
 void Autopilot::PressMapButton() {

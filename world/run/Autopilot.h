@@ -24,6 +24,8 @@ class Autopilot : public engine::Component {
   float townSeconds = 4;
   // Turns back this many metres before the reaper's line, as a watching player would.
   float reapMargin = 4;
+  // Game seconds a meeting's dialogue is read before its button is pressed again.
+  float readSeconds = 2.5f;
   // Told every notable moment; stdout when unset.
   Printer print;
 
@@ -43,6 +45,8 @@ class Autopilot : public engine::Component {
   void Say(const std::string& line);
   void PressMapButton();
   void PressRetreat();
+  // Reads an open meeting's dialogue through to the end, a line at a time.
+  void ReadMeetings(float now);
   engine::Rng rng_{1};
   int nextMap_ = 0;
   int runsStarted_ = 0;
@@ -51,6 +55,8 @@ class Autopilot : public engine::Component {
   float runSince_ = -1;
   float planned_ = 0;
   bool retreatPressed_ = false;
+  engine::Ref<engine::Component> meeting_;
+  float meetingPressedAt_ = -1;
   engine::EventToken begunToken_ = 0, finishedToken_ = 0, tierToken_ = 0;
   engine::Ref<engine::Component> journal_;
 };
