@@ -23,6 +23,7 @@
 #include "foundation/text/TextStrings.h"
 #include "foundation/utilities/UITicker.h"
 #include "world/WorldContent.h"
+#include "world/map/TilemapChunkGenerator.h"
 #include "world/resources/ResourceIconLookup.h"
 #include "foundation/utilities/pooling/PoolManager.h"
 
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
   unsigned seed = opt.seedGiven ? opt.seed
                                 : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::Random::InitState(seed);
+  // A given seed replays the same ground too.
+  if (opt.seedGiven) Dunmarrow::MapGeneration::TilemapChunkGenerator::SeedUnpredictableSeeds(seed);
 
   if (!opt.headless) {
     std::string err;

@@ -1,6 +1,7 @@
 #include "world/map/TilemapChunkGenerator.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 
 #include "engine/core/Log.h"
@@ -23,12 +24,24 @@ using Harrowick::Utilities::Pooling::PoolManager;
 
 namespace {
 
+std::optional<engine::Rng>& SeededSource() {
+  static std::optional<engine::Rng> source;
+  return source;
+}
+
 uint32_t UnpredictableSeed() {
+  if (auto& source = SeededSource()) return source->NextU32();
   static std::random_device device;
   static uint32_t counter = 0;
   // The counter keeps two segments painted in the same instant apart.
   return device() ^ (++counter * 0x9e3779b9u);
 }
+
+}  // namespace
+
+void TilemapChunkGenerator::SeedUnpredictableSeeds(uint32_t seed) { SeededSource().emplace(seed); }
+
+namespace {
 
 // Least and greatest of a depth range, never negative and never the wrong way round.
 void SaneRange(Vec2i r, int& lo, int& hi) {

@@ -44,6 +44,9 @@ class TilemapChunkGenerator : public engine::Component {
   // Creation: the run's recipe, the task placer's references, a fresh generator.
   void Awake() override;
 
+  // From now on the seeds of `randomizeSeed` come from a generator with this seed instead of
+  // the system's entropy: a game started with a given seed paints the same ground every time.
+  static void SeedUnpredictableSeeds(uint32_t seed);
   void ApplyConfig(const MapGenerationConfig* cfg);
   // Hands the terrain map and bands to the task placer beside the painter (nullptr: none).
   void AssignTilemaps(ITerrainReferenceReceiver* generator);

@@ -132,6 +132,22 @@ TEST_F(ChunkPainterTest, AFixedSeedDrawsTheSameSequenceEverySegment) {
   EXPECT_NE(depths(), a);
 }
 
+// A game started with a seed paints the same "unpredictable" ground each time it is started.
+TEST_F(ChunkPainterTest, AGameSeedReplaysTheRandomisedGround) {
+  painter->randomizeSeed = true;
+  auto firstSegments = [&](uint32_t gameSeed) {
+    TilemapChunkGenerator::SeedUnpredictableSeeds(gameSeed);
+    painter->Clear();
+    painter->GenerateSegment({0, 0}, {64, 18}, nullptr);
+    auto one = std::make_pair(painter->sandDepths(), painter->grassDepths());
+    painter->GenerateSegment({64, 0}, {64, 18}, nullptr);
+    return std::make_tuple(one, painter->sandDepths(), painter->grassDepths());
+  };
+  const auto a = firstSegments(11);
+  EXPECT_EQ(firstSegments(11), a);
+  EXPECT_NE(firstSegments(12), a);
+}
+
 TEST_F(ChunkPainterTest, TheRoutinePausesAfterEveryGroupOfColumns) {
   for (int perYield : {0, 1, 3}) {
     painter->Clear();
