@@ -23,15 +23,24 @@ bool AnyLine(const std::vector<std::string>& lines, const std::string& part) {
   return false;
 }
 
+// The game played by its autopilot; what it tells is kept in `lines` (which outlives the quit
+// at tear-down, so the last line is heard too).
+class HeadlessGame : public GameFixture {
+ protected:
+  void BootPilot(uint32_t seed = 0) {
+    Dunmarrow::Town::GameScenes::Options options;
+    options.autopilot = true;
+    options.seed = seed;
+    options.print = [this](const std::string& line) { lines.push_back(line); };
+    Boot(options);
+  }
+  std::vector<std::string> lines;
+};
+
 }  // namespace
 
-TEST_F(GameFixture, TheAutopilotPlaysRunsOnBothMapsAndTellsOfThem) {
-  std::vector<std::string> lines;
-  Dunmarrow::Town::GameScenes::Options options;
-  options.autopilot = true;
-  options.seed = 3;
-  options.print = [&](const std::string& line) { lines.push_back(line); };
-  Boot(options);
+TEST_F(HeadlessGame, TheAutopilotPlaysRunsOnBothMapsAndTellsOfThem) {
+  BootPilot(3);
   Seconds(600);
 
   ASSERT_FALSE(lines.empty());
@@ -53,12 +62,8 @@ TEST_F(GameFixture, TheAutopilotPlaysRunsOnBothMapsAndTellsOfThem) {
   EXPECT_EQ(tracker->TasksCompleted, session.tasks + tracker->CurrentRunTasks());
 }
 
-TEST_F(GameFixture, QuittingDuringARunIsToldAsCutShort) {
-  std::vector<std::string> lines;
-  Dunmarrow::Town::GameScenes::Options options;
-  options.autopilot = true;
-  options.print = [&](const std::string& line) { lines.push_back(line); };
-  Boot(options);
+TEST_F(HeadlessGame, QuittingDuringARunIsToldAsCutShort) {
+  BootPilot();
   ASSERT_TRUE(RunUntil([&] { return gm()->RunActive(); }, 10));
   Seconds(20);
   Quit();
@@ -66,12 +71,8 @@ TEST_F(GameFixture, QuittingDuringARunIsToldAsCutShort) {
   EXPECT_NE(lines.back().find("cut short when the game closed"), std::string::npos) << lines.back();
 }
 
-TEST_F(GameFixture, TheAutopilotReadsAMeetingThroughAndTheMeetingIsRecorded) {
-  std::vector<std::string> lines;
-  Dunmarrow::Town::GameScenes::Options options;
-  options.autopilot = true;
-  options.print = [&](const std::string& line) { lines.push_back(line); };
-  Boot(options);
+TEST_F(HeadlessGame, TheAutopilotReadsAMeetingThroughAndTheMeetingIsRecorded) {
+  BootPilot();
   ASSERT_TRUE(RunUntil([&] { return gm()->RunActive(); }, 10));
   const engine::Prefab* prefab = Dunmarrow::Tasks::MeetingTemplates::Find("Witch1");
   ASSERT_NE(prefab, nullptr);
@@ -87,5 +88,4 @@ TEST_F(GameFixture, TheAutopilotReadsAMeetingThroughAndTheMeetingIsRecorded) {
   const auto& met = Harrowick::SaveData::StaticReferences::CompletedNpcTasks();
   ASSERT_TRUE(met.has_value());
   EXPECT_EQ(met->count("Witch1"), 1u);
-  Quit();  // while `lines` still exists: the quit tells of the open run
 }
