@@ -1,7 +1,11 @@
 // Enemies: a frame of a run with 50, 500 and 2,000 enemies spread over a three-segment map
-// (64 x 18 cells each) with a quarter of them within vision of the hero, median and 99th
-// percentile as a share of a 16.7 ms frame; and the activation pass alone, whose cost must
-// grow no faster than the number of enemies (the fitted complexity is reported as O(N)).
+// (64 x 18 cells each) with a quarter of them within vision of the hero, median, 99th
+// percentile and worst frame as a share of a 16.7 ms frame. Every enemy searches in the same
+// frame once a second, so the 99th percentile is that frame: the quarter near the hero all
+// engage and call one another for help at once.
+// Then the activation pass alone, whose cost must grow no faster than the number of enemies:
+// fitted to O(N), with the cost of one enemy beside it; and the pass while much of the map
+// switches on or off at every frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -93,6 +97,7 @@ void BM_EnemyFrame(benchmark::State& state) {
     const double p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
     state.counters["median_frame_share_pct"] = median / kFrameSeconds * 100.0;
     state.counters["p99_frame_share_pct"] = p99 / kFrameSeconds * 100.0;
+    state.counters["worst_frame_share_pct"] = samples.back() / kFrameSeconds * 100.0;
   }
   state.counters["active"] = static_cast<double>(s.activator->Active().size());
   engine::Runtime::Reset();
@@ -101,11 +106,46 @@ BENCHMARK(BM_EnemyFrame)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrose
 
 void BM_ActivationPass(benchmark::State& state) {
   Scene s = Build(static_cast<int>(state.range(0)));
+  Pass(s.activator);  // the first pass switches most of the map off at once; time the passes after it
   for (auto _ : state) Pass(s.activator);
+  state.SetComplexityN(state.range(0));
+  // Flat across sizes when the pass is linear; it rises somewhat as the enemies outgrow the caches.
+  state.counters["per_enemy"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+  engine::Runtime::Reset();
+}
+BENCHMARK(BM_ActivationPass)
+    ->RangeMultiplier(2)
+    ->Range(256, 8192)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
+
+// The view jumps 30 units and back every frame, so that a good share of the map switches on
+// or off at each pass: the cost of the switches themselves, which also falls on the engine's
+// component enable and disable.
+void BM_ActivationPassMoving(benchmark::State& state) {
+  Scene s = Build(static_cast<int>(state.range(0)));
+  engine::Runtime& rt = engine::Runtime::Current();
+  Pass(s.activator);
+  bool away = false;
+  for (auto _ : state) {
+    rt.Tick(kFrameSeconds);  // a frame between passes, as in a run
+    away = !away;
+    const float dx = away ? 30.0f : 0.0f;
+    const auto t0 = std::chrono::steady_clock::now();
+    s.activator->RunPass({kHero.x - 10 + dx, kHero.y - 5.5f}, {kHero.x + 10 + dx, kHero.y + 5.5f});
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
   state.SetComplexityN(state.range(0));
   engine::Runtime::Reset();
 }
-BENCHMARK(BM_ActivationPass)->RangeMultiplier(2)->Range(64, 4096)->Complexity()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ActivationPassMoving)
+    ->RangeMultiplier(2)
+    ->Range(256, 8192)
+    ->UseManualTime()
+    ->Complexity()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

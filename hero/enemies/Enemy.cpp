@@ -83,14 +83,14 @@ void Enemy::OnEnable() {
     const std::string state = a->CurrentStateName();
     if (!state.empty()) a->Play(state, engine::Random::value());
   }
-  if (!wanderTarget_ && EnsureWanderTarget() && setter_) setter_->SetTarget(wanderTarget_.get());
+  if (!wanderTarget_ && EnsureWanderTarget() && setter_) SetDestination(wanderTarget_.get());
 }
 
 void Enemy::OnDisable() {
   if (EnemyActivator* act = EnemyActivator::Instance()) act->Unregister(this);
   LeaveAssistGrid();
   GameObject* wander = wanderTarget_.get();
-  if (setter_ && wander && setter_->target() == wander) setter_->SetTarget(nullptr);
+  if (setter_ && wander && setter_->target() == wander) SetDestination(nullptr);
   ReleaseWanderTarget();
   RaiseGone();
 }
@@ -146,7 +146,7 @@ void Enemy::InitForSpawn() {
 
   if (EnsureWanderTarget()) {
     wanderTarget_->setPosition(spawnPos_);
-    if (setter_) setter_->SetTarget(wanderTarget_.get());
+    if (setter_) SetDestination(wanderTarget_.get());
   }
   const float now = engine::Time::time();
   nextWanderTime_ = now;
@@ -249,14 +249,14 @@ void Enemy::Behave() {
   const float now = engine::Time::time();
   if (now >= nextTargetUpdate_) {
     if (GameObject* target = FindTarget()) {
-      if (setter_) setter_->SetTarget(target);
+      if (setter_) SetDestination(target);
       OnEngage.Raise(this);
       if (!isDestroyed()) CallForAssist();
       // A listener may have taken this enemy off the map.
       if (!gameObject()->activeInHierarchy() || isDestroyed()) return;
     } else {
       if (setter_ && EnsureWanderTarget() && setter_->target() != wanderTarget_.get())
-        setter_->SetTarget(wanderTarget_.get());
+        SetDestination(wanderTarget_.get());
       WanderStep();
     }
     nextTargetUpdate_ = now + std::max(targetUpdateInterval, kMinTargetInterval);
@@ -276,13 +276,26 @@ void Enemy::Behave() {
   }
 }
 
-void Enemy::OnAllyEngaged(Enemy* sender) {
-  if (!sender || sender == this || !setter_ || !stats) return;
-  if (!sender->IsEngaged()) return;
-  GameObject* senderDest = sender->Destination();
-  if (!senderDest || senderDest == wanderTarget_.get()) return;
-  if (FlatDistance(gameObject()->position(), sender->gameObject()->position()) <= stats->assistRange)
-    setter_->SetTarget(senderDest);
+bool Enemy::OnAllyEngaged(GameObject* senderDest, Vec2 senderPos) {
+  if (!stats) return false;
+  engine::PathDestinationSetter* s = setter_.get();
+  if (!s) return false;
+  GameObject* wander = wanderTarget_.get();
+  if (senderDest == wander) return false;
+  if (FlatDistance(gameObject()->position(), senderPos) <= stats->assistRange) {
+    if (s->target() != senderDest || senderDest->isDestroying()) {
+      s->SetTarget(senderDest);
+      ForgetAssistChase();
+    } else if (s->isActiveAndEnabled()) {
+      s->Apply();  // all that setting the same target again would do
+    }
+  }
+  return s->target() == senderDest;
+}
+
+void Enemy::SetDestination(GameObject* target) {
+  if (engine::PathDestinationSetter* s = setter_.get()) s->SetTarget(target);
+  ForgetAssistChase();
 }
 
 // ---- assistance ----
@@ -321,6 +334,7 @@ void Enemy::RemoveAssistMemberAt(size_t index) {
 
 void Enemy::RebuildAssistGrid() {
   assistCells_.clear();
+  assistDests_.clear();
   float maxAssist = 0;
   float maxSpeed = 0;
   for (size_t i = assistMembers_.size(); i-- > 0;) {
@@ -328,7 +342,8 @@ void Enemy::RebuildAssistGrid() {
       RemoveAssistMemberAt(i);
       continue;
     }
-    const Enemy* e = assistMembers_[i].enemy;
+    Enemy* e = assistMembers_[i].enemy;
+    e->assistCell_ = -1;
     if (!e->stats) continue;
     maxAssist = std::max(maxAssist, e->stats->assistRange);
     maxSpeed = std::max(maxSpeed, e->stats->moveSpeed);
@@ -340,33 +355,70 @@ void Enemy::RebuildAssistGrid() {
   assistReach_ = maxAssist + slack;
   assistUnbounded_ = !std::isfinite(assistReach_) || assistReach_ > 1e6f;
   assistCellSize_ = std::max(1.0f, maxAssist);
-  for (const AssistMember& m : assistMembers_) {
-    const Enemy* e = m.enemy;
+  for (size_t i = 0; i < assistMembers_.size(); ++i) {
+    Enemy* e = assistMembers_[i].enemy;
     if (!e->stats) continue;  // an enemy without a type never assists
     const Vec2 p = e->gameObject()->position();
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;  // no distance to it is ever in range
     const int64_t key = assistUnbounded_ ? 0
                                          : AssistCellKey(CellIndex(p.x, assistCellSize_), CellIndex(p.y, assistCellSize_));
-    assistCells_.push_back({key, m.enemy, m.life});
+    const float beyond = e->stats->assistRange + slack;
+    const float beyond2 = !std::isfinite(beyond) ? std::numeric_limits<float>::infinity()
+                          : beyond < 0           ? -1.0f
+                                                 : beyond * beyond;
+    assistCells_.push_back({key, e, p, beyond2, static_cast<uint32_t>(i), 0});
   }
   std::sort(assistCells_.begin(), assistCells_.end(),
             [](const AssistCell& a, const AssistCell& b) { return a.key < b.key; });
+  for (size_t i = 0; i < assistCells_.size(); ++i) assistCells_[i].enemy->assistCell_ = static_cast<int>(i);
   assistBuiltFrame_ = engine::Time::frameCount();
   assistDirty_ = false;
 }
 
+void Enemy::ForgetAssistChase() {
+  const size_t i = static_cast<size_t>(assistCell_);
+  if (assistCell_ >= 0 && i < assistCells_.size() && assistCells_[i].enemy == this) assistCells_[i].chasing = 0;
+}
+
+uint32_t Enemy::AssistDestSlot(GameObject* dest) {
+  const std::shared_ptr<int>& life = dest->life();
+  for (size_t i = 0; i < assistDests_.size(); ++i) {
+    const AssistDest& d = assistDests_[i];
+    if (d.object == dest && !d.life.owner_before(life) && !life.owner_before(d.life)) return static_cast<uint32_t>(i + 1);
+  }
+  assistDests_.push_back({dest, life});
+  return static_cast<uint32_t>(assistDests_.size());
+}
+
 void Enemy::CallForAssist() {
   if (assistMembers_.empty()) return;
-  if (assistDirty_ || assistBuiltFrame_ != engine::Time::frameCount()) RebuildAssistGrid();
+  // The sender's half of the assist test is the same for every ally, so it is made once.
+  if (!IsEngaged()) return;
+  GameObject* dest = Destination();
   const Vec2 p = gameObject()->position();
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-  std::vector<Enemy*> near;
-  auto take = [&](std::vector<AssistCell>::const_iterator from, std::vector<AssistCell>::const_iterator to) {
-    for (auto it = from; it != to; ++it)
-      if (it->enemy != this && !it->life.expired()) near.push_back(it->enemy);
+  if (assistDirty_ || assistBuiltFrame_ != engine::Time::frameCount()) RebuildAssistGrid();
+  // Setting a target on its way out clears the destination instead, so no note is trusted then.
+  const uint32_t slot = dest->isDestroying() ? 0 : AssistDestSlot(dest);
+
+  // Allies are gathered first and called after; the buffer is borrowed so that a nested call
+  // cannot overwrite it. An ally noted as already chasing dest would only be told it again.
+  // The note holds because during a frame only an enemy's own code changes its destination
+  // (through SetDestination) and the grid, notes included, is rebuilt every frame.
+  std::vector<uint32_t> near = std::move(assistScratch_);
+  near.clear();
+  auto take = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) {
+      const AssistCell& cell = assistCells_[k];
+      if ((slot != 0 && cell.chasing == slot) || cell.enemy == this) continue;
+      const float dx = cell.at.x - p.x, dy = cell.at.y - p.y;
+      if (dx * dx + dy * dy > cell.beyond2) continue;  // the ally's own test below would fail
+      if (assistMembers_[cell.member].life.expired()) continue;
+      near.push_back(static_cast<uint32_t>(k));
+    }
   };
   if (assistUnbounded_) {
-    take(assistCells_.begin(), assistCells_.end());
+    take(0, assistCells_.size());
   } else {
     const float c = assistCellSize_;
     const int64_t x0 = CellIndex(p.x - assistReach_, c);
@@ -378,10 +430,15 @@ void Enemy::CallForAssist() {
       const int64_t lo = AssistCellKey(cx, y0), hi = AssistCellKey(cx, y1);
       auto from = std::lower_bound(assistCells_.cbegin(), assistCells_.cend(), lo, byKey);
       auto to = std::lower_bound(from, assistCells_.cend(), hi + 1, byKey);
-      take(from, to);
+      take(static_cast<size_t>(from - assistCells_.cbegin()), static_cast<size_t>(to - assistCells_.cbegin()));
     }
   }
-  for (Enemy* e : near) e->OnAllyEngaged(this);
+  for (uint32_t k : near) {
+    AssistCell& cell = assistCells_[k];
+    if (cell.enemy->OnAllyEngaged(dest, p)) cell.chasing = slot;  // 0 when not trusted
+  }
+  near.clear();
+  if (near.capacity() > assistScratch_.capacity()) assistScratch_ = std::move(near);
 }
 
 bool Enemy::EnsureWanderTarget() {
@@ -408,7 +465,7 @@ void Enemy::WanderStep() {
   if (!stats || !ai_ || !setter_) return;
   if (!EnsureWanderTarget()) return;
   GameObject* wander = wanderTarget_.get();
-  if (setter_->target() != wander) setter_->SetTarget(wander);
+  if (setter_->target() != wander) SetDestination(wander);
   const float now = engine::Time::time();
   if (!ai_->reachedEndOfPath() || now < nextWanderTime_) return;
 
@@ -429,7 +486,7 @@ void Enemy::WanderStep() {
     }
   }
   wander->setPosition(candidate);
-  setter_->SetTarget(wander);
+  SetDestination(wander);
   nextWanderTime_ = now + engine::Random::Range(1.0f, 3.0f);
 }
 

@@ -137,7 +137,12 @@ class Enemy : public engine::Component {
   void UpdateFacingAndAnimation();
 
  private:
-  void OnAllyEngaged(Enemy* sender);
+  // An ally at senderPos engaged and chases senderDest (the sender's half of the test is made
+  // once by the caller). Returns whether this enemy now chases senderDest.
+  bool OnAllyEngaged(engine::GameObject* senderDest, engine::Vec2 senderPos);
+  // Every change of this enemy's destination goes through here, so that the assist grid's note
+  // of what it chases stays true.
+  void SetDestination(engine::GameObject* target);
   void HandleDeath();
   void FaceTarget(engine::GameObject* target);
   void Fire(engine::GameObject* target);
@@ -178,8 +183,24 @@ class Enemy : public engine::Component {
   struct AssistCell {
     int64_t key;
     Enemy* enemy;
+    engine::Vec2 at;  // where it stood when the grid was built
+    // Squared distance from `at` beyond which it cannot be in its assist range this frame, even
+    // after the one step it may take after the build.
+    float beyond2;
+    uint32_t member;  // index into assistMembers_, valid until the grid is next marked dirty
+    // 1 + index into assistDests_ of what it is known to chase since then (0: not known). An
+    // assist storm sends the same target to the same allies hundreds of times in one frame;
+    // this lets every repeat skip an ally that already chases it without touching the ally.
+    uint32_t chasing;
+  };
+  // The senders' destinations met since the grid was built; the weak handle keeps an object's
+  // identity from being taken over by a new object at the same address.
+  struct AssistDest {
+    engine::GameObject* object;
     std::weak_ptr<int> life;
   };
+  static uint32_t AssistDestSlot(engine::GameObject* dest);
+  void ForgetAssistChase();
   void JoinAssistGrid();
   void LeaveAssistGrid();
   void CallForAssist();
@@ -195,6 +216,9 @@ class Enemy : public engine::Component {
   int assistIndex_ = -1;
   inline static std::vector<AssistMember> assistMembers_;
   inline static std::vector<AssistCell> assistCells_;
+  inline static std::vector<uint32_t> assistScratch_;  // reused by every call for assistance
+  inline static std::vector<AssistDest> assistDests_;
+  int assistCell_ = -1;  // this enemy's entry in assistCells_ as last built
   inline static bool assistDirty_ = true;
   inline static bool assistUnbounded_ = false;
   inline static int64_t assistBuiltFrame_ = -1;

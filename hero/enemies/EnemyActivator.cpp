@@ -33,22 +33,38 @@ void EnemyActivator::OnDestroy() {
 void EnemyActivator::Register(Enemy* enemy) {
   if (!enemy) return;
   if (std::find(enemies_.begin(), enemies_.end(), enemy) != enemies_.end()) return;
-  entries_.push_back({enemy, engine::Ref<Enemy>(enemy)});
-  enemies_.push_back(enemy);
   // A new enemy starts active; the next pass decides.
-  if (activeSet_.insert(enemy).second) activeEnemies_.push_back(enemy);
+  entries_.push_back({enemy, engine::Ref<Enemy>(enemy), true});
+  enemies_.push_back(enemy);
+  activeEnemies_.push_back(enemy);
 }
 
 void EnemyActivator::Unregister(Enemy* enemy) {
   if (!enemy) return;
   auto it = std::find(enemies_.begin(), enemies_.end(), enemy);
-  if (it != enemies_.end()) RemoveAt(static_cast<size_t>(it - enemies_.begin()));
-  if (activeSet_.erase(enemy) > 0) std::erase(activeEnemies_, enemy);
+  if (it == enemies_.end()) return;
+  const size_t i = static_cast<size_t>(it - enemies_.begin());
+  const bool wasActive = entries_[i].active;
+  RemoveAt(i);
+  if (wasActive) std::erase(activeEnemies_, enemy);
+}
+
+EnemyActivator::Entry* EnemyActivator::Find(const Enemy* enemy) {
+  auto it = std::find(enemies_.begin(), enemies_.end(), enemy);
+  return it == enemies_.end() ? nullptr : &entries_[static_cast<size_t>(it - enemies_.begin())];
 }
 
 void EnemyActivator::RemoveAt(size_t i) {
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
   enemies_.erase(enemies_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void EnemyActivator::DropFromActive(std::vector<const Enemy*>& dropped) {
+  if (dropped.empty()) return;
+  std::sort(dropped.begin(), dropped.end());
+  std::erase_if(activeEnemies_,
+                [&](const Enemy* e) { return std::binary_search(dropped.begin(), dropped.end(), e); });
+  dropped.clear();
 }
 
 void EnemyActivator::RunPass() {
@@ -74,14 +90,14 @@ void EnemyActivator::RunPass(Vec2 viewMin, Vec2 viewMax) {
       if (w && !w->isDestroyed() && w->isActiveAndEnabled()) wisps.push_back(w->gameObject()->position());
   }
 
-  bool dropped = false;
+  dropped_.clear();
   for (size_t i = entries_.size(); i-- > 0;) {
-    Enemy* enemy = entries_[i].ref.get();
+    Entry& entry = entries_[i];
+    Enemy* enemy = entry.ref.get();
     if (!enemy) {
       // Gone without its disable hook: forget it without touching it.
-      const Enemy* stale = entries_[i].enemy;
+      if (entry.active) dropped_.push_back(entry.enemy);
       RemoveAt(i);
-      if (activeSet_.erase(stale) > 0) dropped = true;
       continue;
     }
     const Vec2 p = enemy->gameObject()->position();
@@ -96,13 +112,18 @@ void EnemyActivator::RunPass(Vec2 viewMin, Vec2 viewMax) {
       if (!active) active = enemy->IsEngaged();
     }
     enemy->SetActiveState(active);
-    if (active) {
-      if (activeSet_.insert(enemy).second) activeEnemies_.push_back(enemy);
-    } else if (activeSet_.erase(enemy) > 0) {
-      dropped = true;
+    // Look the entry up again: SetActiveState may have reached back into Register or Unregister.
+    Entry* e = i < entries_.size() && entries_[i].enemy == enemy ? &entries_[i] : Find(enemy);
+    if (!e) continue;
+    if (active && !e->active) {
+      e->active = true;
+      activeEnemies_.push_back(enemy);
+    } else if (!active && e->active) {
+      e->active = false;
+      dropped_.push_back(enemy);
     }
   }
-  if (dropped) std::erase_if(activeEnemies_, [this](const Enemy* e) { return activeSet_.count(e) == 0; });
+  DropFromActive(dropped_);
 }
 
 }  // namespace Dunmarrow::Enemies

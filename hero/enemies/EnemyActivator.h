@@ -1,5 +1,4 @@
 #pragma once
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -44,13 +43,17 @@ class EnemyActivator : public Utilities::Singleton<EnemyActivator> {
   struct Entry {
     Enemy* enemy = nullptr;
     engine::Ref<Enemy> ref;  // reads as null once the enemy is destroyed
+    bool active = false;     // listed in activeEnemies_
   };
   void RemoveAt(size_t i);
+  Entry* Find(const Enemy* enemy);
+  // Takes the given enemies out of activeEnemies_, keeping the order of the rest.
+  void DropFromActive(std::vector<const Enemy*>& dropped);
 
   std::vector<Entry> entries_;
   std::vector<Enemy*> enemies_;  // the same order as entries_
   std::vector<Enemy*> activeEnemies_;
-  std::unordered_set<const Enemy*> activeSet_;
+  std::vector<const Enemy*> dropped_;  // scratch of a pass
   engine::EventToken afterToken_ = 0;
 };
 
