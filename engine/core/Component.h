@@ -61,6 +61,7 @@ class Component {
   GameObject* go_ = nullptr;
   int id_ = 0;
   uint64_t seq_ = 0;
+  size_t updateIndex_ = 0;  // where it stands in the runtime's update list while it is listed
   bool enabled_ = true;
   bool awoken_ = false;
   bool enabledActive_ = false;  // OnEnable ran and OnDisable has not

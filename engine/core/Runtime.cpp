@@ -103,6 +103,7 @@ void Runtime::Activate(Component* c) {
     if (!c->enabledActive_) return;  // disabled itself inside OnEnable
     if (!c->inUpdateList_) {
       c->inUpdateList_ = true;
+      c->updateIndex_ = behaviours_.size();
       behaviours_.push_back(c);
       behavioursDirty_ = true;
     }
@@ -118,8 +119,13 @@ void Runtime::Deactivate(Component* c) {
   c->enabledActive_ = false;
   if (c->inUpdateList_) {
     c->inUpdateList_ = false;
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), c);
-    if (it != behaviours_.end()) *it = nullptr;
+    // Entries only move when the list is compacted, which renumbers them: no search needed.
+    if (c->updateIndex_ < behaviours_.size() && behaviours_[c->updateIndex_] == c) {
+      behaviours_[c->updateIndex_] = nullptr;
+    } else {
+      auto it = std::find(behaviours_.begin(), behaviours_.end(), c);
+      if (it != behaviours_.end()) *it = nullptr;
+    }
     behavioursDirty_ = true;
   }
   c->OnDisable();
@@ -309,11 +315,24 @@ void Runtime::ProcessDestroys() {
 
 void Runtime::SortBehaviours() {
   if (!behavioursDirty_) return;
-  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-  std::stable_sort(behaviours_.begin(), behaviours_.end(), [](Component* a, Component* b) {
+  auto before = [](Component* a, Component* b) {
     if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
     return a->seq_ < b->seq_;
-  });
+  };
+  // The list was sorted up to sortedCount_ at the last pass; only what came since needs sorting,
+  // then one merge. Keys are unique (seq), so the order is the same as a full sort's.
+  size_t kept = 0, keptSorted = 0;
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    if (!behaviours_[i]) continue;
+    if (i < sortedCount_) ++keptSorted;
+    behaviours_[kept++] = behaviours_[i];
+  }
+  behaviours_.resize(kept);
+  auto mid = behaviours_.begin() + static_cast<std::ptrdiff_t>(keptSorted);
+  std::sort(mid, behaviours_.end(), before);
+  std::inplace_merge(behaviours_.begin(), mid, behaviours_.end(), before);
+  for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateIndex_ = i;
+  sortedCount_ = behaviours_.size();
   behavioursDirty_ = false;
 }
 

@@ -118,6 +118,7 @@ class Runtime {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> behaviours_;
+  size_t sortedCount_ = 0;  // leading entries of behaviours_ in update order
   bool behavioursDirty_ = false;
   std::vector<Component*> pendingStart_;
   std::vector<Component*>* startsInProgress_ = nullptr;

@@ -73,6 +73,33 @@ TEST_F(Lifecycle, ExecutionOrderSortsAwakeInBatchesAndUpdates) {
   EXPECT_EQ(updates, wantU);
 }
 
+// Components switched off and on again, and new ones, take their place by order, then by
+// creation, however the list was shuffled by earlier frames.
+TEST_F(Lifecycle, UpdatesKeepTheirOrderThroughSwitchingOffAndOn) {
+  std::vector<Probe*> probes;
+  const int orders[] = {0, 1, -1, 0, 2, -1, 0};
+  for (int i = 0; i < 7; ++i)
+    probes.push_back(GameObject::Create("p")->AddComponent<Probe>("p" + std::to_string(i), orders[i]));
+  Frames(1);
+  probes[0]->setEnabled(false);
+  probes[2]->gameObject()->SetActive(false);
+  Frames(1);
+  probes[2]->gameObject()->SetActive(true);
+  probes[0]->setEnabled(true);
+  probes[4]->setEnabled(false);
+  auto* late = GameObject::Create("q")->AddComponent<Probe>("p7", -1);
+  (void)late;
+  Frames(1);  // the newcomer wakes and starts; it updates from the next frame
+  journal.clear();
+  Frames(1);
+  std::vector<std::string> updates;
+  for (auto& j : journal)
+    if (j.ends_with(".Update")) updates.push_back(j);
+  const std::vector<std::string> want{"p2.Update", "p5.Update", "p7.Update", "p0.Update",
+                                      "p3.Update", "p6.Update", "p1.Update"};
+  EXPECT_EQ(updates, want);
+}
+
 TEST_F(Lifecycle, DestroyDuringUpdateIsDeferredToEndOfFrame) {
   auto* a = GameObject::Create("a");
   auto* b = GameObject::Create("b");
