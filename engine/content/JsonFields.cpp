@@ -1,5 +1,10 @@
 #include "engine/content/JsonFields.h"
 
+#include <cctype>
+
+#include "engine/content/ContentDatabase.h"
+#include "engine/core/Log.h"
+
 namespace engine::JsonFields {
 
 using nlohmann::json;
@@ -62,6 +67,20 @@ bool ReadTextList(const json& j, const char* key, std::vector<std::string>& out,
     out.push_back(item.get<std::string>());
   }
   return true;
+}
+
+bool ReadTemplateBlock(const std::string& path, const char* kind,
+                       const std::function<bool(const json& block, std::string& error)>& parse) {
+  const json* file = ContentDatabase::Json(path);
+  if (!file) return false;
+  auto it = file->find("template");
+  std::string error;
+  if (it != file->end() && parse(*it, error)) return true;
+  std::string noun = kind;
+  if (!noun.empty()) noun[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(noun[0])));
+  Log::Error("{} template of \"{}\" skipped: {}", kind, path,
+             error.empty() ? "the " + noun + " has no \"template\" block" : error);
+  return false;
 }
 
 }  // namespace engine::JsonFields

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,12 @@ bool ReadText(const nlohmann::json& j, const char* key, std::string& out, std::s
 bool ReadBool(const nlohmann::json& j, const char* key, bool& out, std::string& error);
 // A list of texts; `out` is emptied first.
 bool ReadTextList(const nlohmann::json& j, const char* key, std::vector<std::string>& out, std::string& error);
+
+
+// Reads the "template" block of the content file at `path` with `parse`. A path without a file
+// is skipped quietly; a missing or broken block is logged, naming the `kind` of content
+// ("Enemy", "Task"), and skipped. True when `parse` took the block.
+bool ReadTemplateBlock(const std::string& path, const char* kind,
+                       const std::function<bool(const nlohmann::json& block, std::string& error)>& parse);
 
 }  // namespace engine::JsonFields

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/content/ContentDatabase.h"
+#include "engine/content/JsonFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -101,16 +102,10 @@ void EnemyTemplates::RegisterAll() {
   engine::Runtime& rt = engine::Runtime::Current();
   for (EnemyData* data : engine::ContentDatabase::LoadAll<EnemyData>("Enemies")) {
     if (data->prefab.empty()) continue;
-    const json* file = engine::ContentDatabase::Json(data->path);
-    if (!file) continue;
-    auto it = file->find("template");
     Settings s;
-    std::string error;
-    if (it == file->end() || !Parse(*it, s, error)) {
-      engine::Log::Error("Enemy template of \"{}\" skipped: {}", data->path,
-                         error.empty() ? "the enemy has no \"template\" block" : error);
+    if (!engine::JsonFields::ReadTemplateBlock(data->path, "Enemy",
+                                               [&s](const json& block, std::string& error) { return Parse(block, s, error); }))
       continue;
-    }
     const std::string name = data->prefab;
     rt.RegisterPrefab(name, [data, s, name] { return Build(*data, s, name); });
     if (!data->projectilePrefab.empty() && !s.projectileSprite.empty()) {

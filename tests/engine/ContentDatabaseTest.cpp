@@ -6,6 +6,7 @@
 
 #include "engine/content/AssetRef.h"
 #include "engine/content/ContentDatabase.h"
+#include "engine/content/JsonFields.h"
 #include "engine/core/Log.h"
 
 using namespace engine;
@@ -151,6 +152,40 @@ TEST_F(ContentDatabaseTest, BrokenFilesAreLoggedWithTheirPathAndSkipped) {
   ContentDatabase::LoadAll<Asset>("");
   EXPECT_EQ(ContentDatabase::LoadOne<QuestAsset>("Quests/missing field"), nullptr);
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(ContentDatabaseTest, TemplateBlocksAreReadOrLoggedWithTheirPath) {
+  Write("Enemies/good.json", R"({"type":"ItemAsset","template":{"size":2}})");
+  Write("Enemies/bare.json", R"({"type":"ItemAsset"})");
+  Write("Enemies/bad.json", R"({"type":"ItemAsset","template":{"size":"big"}})");
+  int size = 0;
+  auto parse = [&size](const nlohmann::json& block, std::string& error) {
+    if (!block.value("size", nlohmann::json()).is_number()) {
+      error = "the field \"size\" must be a number";
+      return false;
+    }
+    size = block["size"].get<int>();
+    return true;
+  };
+  const struct {
+    const char* path;
+    bool read;
+    const char* logged;  // nullptr: nothing
+  } cases[] = {
+      {"Enemies/good", true, nullptr},
+      {"Enemies/bare", false, "Enemy template of \"Enemies/bare\" skipped: the enemy has no \"template\" block"},
+      {"Enemies/bad", false, "Enemy template of \"Enemies/bad\" skipped: the field \"size\" must be a number"},
+      {"Enemies/none", false, nullptr},  // no such file: nothing to tell
+  };
+  for (const auto& c : cases) {
+    LogCapture log;
+    EXPECT_EQ(JsonFields::ReadTemplateBlock(c.path, "Enemy", parse), c.read) << c.path;
+    if (c.logged)
+      EXPECT_TRUE(log.Contains(c.logged, LogLevel::Error)) << c.path;
+    else
+      EXPECT_EQ(log.Count(LogLevel::Error), 0u) << c.path;
+  }
+  EXPECT_EQ(size, 2);
 }
 
 TEST_F(ContentDatabaseTest, TypeRegisteredLaterStillLoadsItsFiles) {

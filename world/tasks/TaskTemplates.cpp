@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/ContentDatabase.h"
+#include "engine/content/JsonFields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/draw/SpriteRenderer.h"
@@ -131,16 +132,10 @@ void TaskTemplates::RegisterAll() {
   engine::Runtime& rt = engine::Runtime::Current();
   for (TaskData* data : engine::ContentDatabase::LoadAll<TaskData>("Tasks")) {
     if (data->taskPrefab.empty()) continue;
-    const json* file = engine::ContentDatabase::Json(data->path);
-    if (!file) continue;
-    auto it = file->find("template");
     Settings s;
-    std::string error;
-    if (it == file->end() || !Parse(*it, s, error)) {
-      engine::Log::Error("Task template of \"{}\" skipped: {}", data->path,
-                         error.empty() ? "the task has no \"template\" block" : error);
+    if (!engine::JsonFields::ReadTemplateBlock(data->path, "Task",
+                                               [&s](const json& block, std::string& error) { return Parse(block, s, error); }))
       continue;
-    }
     const std::string name = data->taskPrefab;
     rt.RegisterPrefab(name, [data, s, name] { return Build(*data, s, name); });
   }
