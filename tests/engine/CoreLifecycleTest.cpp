@@ -106,7 +106,9 @@ TEST_F(Lifecycle, DestroyDuringUpdateIsDeferredToEndOfFrame) {
   auto* pa = a->AddComponent<Probe>("a");
   b->AddComponent<Probe>("b");
   Ref<GameObject> refB(b);
-  pa->onUpdate = [b] { Destroy(b); };
+  pa->onUpdate = [refB] {
+    if (GameObject* target = refB.get()) Destroy(target);
+  };
   Frames(1);
   // b still updated in the frame it was destroyed, then vanished.
   EXPECT_NE(std::find(journal.begin(), journal.end(), "b.Update"), journal.end());

@@ -309,9 +309,9 @@ TEST_F(HeroWiring, KillCountsRaiseTheHerosDamageAgainstThatType) {
     for (; done < c.kills; ++done) kills->RegisterKill(type_.get());
     EXPECT_FLOAT_EQ(Dunmarrow::Hero::HeroBase::EstimatePerHitAgainst(enemy, hero), 4 * c.factor) << c.kills;
   }
-  // Another type keeps its own count.
-  auto other = enemy_test::MakeType("Bat");
-  type_ = std::move(other);
+  // Another type keeps its own count. The first enemy goes before its type does.
+  engine::Runtime::Current().DestroyImmediate(enemy->gameObject());
+  type_ = enemy_test::MakeType("Bat");
   Enemy* bat = SpawnPooled({3, 1});
   EXPECT_FLOAT_EQ(Dunmarrow::Hero::HeroBase::EstimatePerHitAgainst(bat, hero), 4);
 }
