@@ -1,41 +1,26 @@
 #pragma once
 #include <vector>
 
-#include "world/tasks/ContinuousTask.h"
-
-namespace engine {
-class Sprite;
-class SpriteRenderer;
-}  // namespace engine
+#include "world/tasks/LeftoverSceneryTask.h"
 
 namespace Dunmarrow::Tasks {
 
 // A rock: mined while the hero plays "Mining"; a depleted rock remains, left standing when
 // the task list removes it.
-class MiningTask : public ContinuousTask {
+class MiningTask : public LeftoverSceneryTask {
  public:
-  MiningTask() { staysAsScenery_ = true; }
-
   engine::Ref<engine::GameObject> miningPoint;
-  engine::Ref<engine::SpriteRenderer> spriteRenderer;
   const engine::Sprite* depletedSprite = nullptr;
   std::vector<const engine::Sprite*> depletedSpriteOptions;
 
-  engine::GameObject* Target() override;
   std::string AnimationName() const override { return "Mining"; }
   std::string InterruptTriggerName() const override { return "StopMining"; }
-  void StartTask() override;
-  void Tick(Hero::HeroBase* hero) override;
-  void OnEnable() override;
-  void OnTaskCompleted(Hero::HeroBase* hero) override;
 
-  bool IsDepleted() const { return isDepleted_; }
+  bool IsDepleted() const { return LeftStanding(); }
 
- private:
-  void Deplete();
-
-  const engine::Sprite* originalSprite_ = nullptr;
-  bool isDepleted_ = false;
+ protected:
+  engine::GameObject* WorkPoint() const override { return miningPoint.get(); }
+  const engine::Sprite* PickLeftoverSprite() const override;
 };
 
 }  // namespace Dunmarrow::Tasks
