@@ -15,6 +15,7 @@
 #include "foundation/save/SaveManager.h"
 #include "foundation/ui/references/ResourceUIReferences.h"
 #include "hero/HeroController.h"
+#include "support/NeutralBuffs.h"
 #include "world/map/SegmentedMapGenerator.h"
 #include "world/services/IBuffManager.h"
 #include "world/resources/Resource.h"
@@ -36,28 +37,12 @@ namespace {
 
 // A steady quickening buff for the whole outing (through the neutral buff service), so five
 // minutes always carry the hero well past two segment shifts whatever the map's layout.
-class QuickBoots : public Dunmarrow::Services::IBuffManager {
+class QuickBoots : public testing_support::NeutralBuffs {
  public:
   QuickBoots() { SetInstance(this); }
   ~QuickBoots() override { ClearInstance(this); }
-  float DamageMultiplier() const override { return 1; }
-  float AttackSpeedMultiplier() const override { return 1; }
-  float DefenseMultiplier() const override { return 1; }
   float MoveSpeedMultiplier() const override { return 1.25f; }
   float TaskSpeedMultiplier() const override { return 1.5f; }
-  float MaxDistanceMultiplier() const override { return 1; }
-  float HealthRegenPercent() const override { return 0; }
-  float CritChancePercent() const override { return 0; }
-  float MaxDistanceFlatBonus() const override { return 0; }
-  float ResourceGainMultiplier() const override { return 1; }
-  bool InstantTaskBuffActive() const override { return false; }
-  void ClearActiveBuffs(bool) override {}
-  void ResetCooldowns() override {}
-  void UpdateDistance(float) override {}
-  void ClearActiveBuffsForRetreat(float) override {}
-  void ClearCooldownsIfRunLongerThan(float) override {}
-  void Resume() override {}
-  std::vector<Dunmarrow::Services::BuffEffect> ActiveEffects() const override { return {}; }
 };
 
 class PlayARunScenario : public GameFixture {

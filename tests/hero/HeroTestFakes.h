@@ -13,6 +13,7 @@
 #include "hero/HeroHealth.h"
 #include "hero/HeroStatSystem.h"
 #include "hero/HeroStats.h"
+#include "support/NeutralBuffs.h"
 #include "world/services/IBuffManager.h"
 #include "world/services/ICauldronManager.h"
 #include "world/services/ICraftingService.h"
@@ -27,7 +28,7 @@ namespace hero_test {
 using Dunmarrow::Hero::HeroStatMapping;
 namespace Services = Dunmarrow::Services;
 
-class FakeBuffs : public Services::IBuffManager {
+class FakeBuffs : public testing_support::NeutralBuffs {
  public:
   FakeBuffs() { SetInstance(this); }
   ~FakeBuffs() override { ClearInstance(this); }
@@ -49,11 +50,7 @@ class FakeBuffs : public Services::IBuffManager {
   float MaxDistanceFlatBonus() const override { return maxDistanceFlat; }
   float ResourceGainMultiplier() const override { return resourceGain; }
   bool InstantTaskBuffActive() const override { return instantTasks; }
-  void ClearActiveBuffs(bool) override {}
-  void ResetCooldowns() override {}
   void UpdateDistance(float heroX) override { distances.push_back(heroX); }
-  void ClearActiveBuffsForRetreat(float) override {}
-  void ClearCooldownsIfRunLongerThan(float) override {}
   void Resume() override { ++resumes; }
   std::vector<Services::BuffEffect> ActiveEffects() const override { return effects; }
 };

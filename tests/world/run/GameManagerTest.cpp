@@ -28,6 +28,7 @@
 #include "hero/HeroHealth.h"
 #include "hero/HeroStatSystem.h"
 #include "support/TestWorld.h"
+#include "support/NeutralBuffs.h"
 #include "world/WorldContent.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/resources/Resource.h"
@@ -51,28 +52,15 @@ using engine::ui::UiQuery;
 namespace {
 
 // Records what the run loop asks of the buffs.
-class FakeBuffs : public Dunmarrow::Services::IBuffManager {
+class FakeBuffs : public testing_support::NeutralBuffs {
  public:
   FakeBuffs() { SetInstance(this); }
   ~FakeBuffs() override { ClearInstance(this); }
-  float DamageMultiplier() const override { return 1; }
-  float AttackSpeedMultiplier() const override { return 1; }
-  float DefenseMultiplier() const override { return 1; }
-  float MoveSpeedMultiplier() const override { return 1; }
-  float TaskSpeedMultiplier() const override { return 1; }
-  float MaxDistanceMultiplier() const override { return 1; }
-  float HealthRegenPercent() const override { return 0; }
-  float CritChancePercent() const override { return 0; }
-  float MaxDistanceFlatBonus() const override { return 0; }
-  float ResourceGainMultiplier() const override { return 1; }
-  bool InstantTaskBuffActive() const override { return false; }
   void ClearActiveBuffs(bool startCooldowns) override { calls.push_back(startCooldowns ? "clear+cooldowns" : "clear"); }
   void ResetCooldowns() override { calls.push_back("reset cooldowns"); }
   void UpdateDistance(float heroX) override { calls.push_back("distance " + std::to_string(static_cast<int>(heroX))); }
   void ClearActiveBuffsForRetreat(float) override { calls.push_back("retreat rules"); }
   void ClearCooldownsIfRunLongerThan(float) override { calls.push_back("cooldowns if longer"); }
-  void Resume() override {}
-  std::vector<Dunmarrow::Services::BuffEffect> ActiveEffects() const override { return {}; }
   std::vector<std::string> calls;
 };
 

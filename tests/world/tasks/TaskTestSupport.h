@@ -15,6 +15,7 @@
 #include "hero/HeroController.h"
 #include "hero/HeroHealth.h"
 #include "support/TestWorld.h"
+#include "support/NeutralBuffs.h"
 #include "world/WorldContent.h"
 #include "world/services/IBuffManager.h"
 #include "world/tasks/BaseTask.h"
@@ -76,30 +77,15 @@ class StubWisp : public HeroBase {
   bool IsWispActor() const override { return true; }
 };
 
-class FakeBuffs : public Dunmarrow::Services::IBuffManager {
+class FakeBuffs : public testing_support::NeutralBuffs {
  public:
   FakeBuffs() { SetInstance(this); }
   ~FakeBuffs() override { ClearInstance(this); }
   float task = 1, resourceGain = 1;
   bool instantTasks = false;
-  float DamageMultiplier() const override { return 1; }
-  float AttackSpeedMultiplier() const override { return 1; }
-  float DefenseMultiplier() const override { return 1; }
-  float MoveSpeedMultiplier() const override { return 1; }
   float TaskSpeedMultiplier() const override { return task; }
-  float MaxDistanceMultiplier() const override { return 1; }
-  float HealthRegenPercent() const override { return 0; }
-  float CritChancePercent() const override { return 0; }
-  float MaxDistanceFlatBonus() const override { return 0; }
   float ResourceGainMultiplier() const override { return resourceGain; }
   bool InstantTaskBuffActive() const override { return instantTasks; }
-  void ClearActiveBuffs(bool) override {}
-  void ResetCooldowns() override {}
-  void UpdateDistance(float) override {}
-  void ClearActiveBuffsForRetreat(float) override {}
-  void ClearCooldownsIfRunLongerThan(float) override {}
-  void Resume() override {}
-  std::vector<Dunmarrow::Services::BuffEffect> ActiveEffects() const override { return {}; }
 };
 
 class TaskWorld : public testing_support::TestWorld {

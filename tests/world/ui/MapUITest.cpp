@@ -6,6 +6,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "foundation/core/Oracle.h"
+#include "support/NeutralBuffs.h"
 #include "world/services/IBuffManager.h"
 #include "world/ui/MapUI.h"
 #include "WorldUiFixture.h"
@@ -15,27 +16,11 @@ using Dunmarrow::UI::MapUI;
 namespace {
 
 // Only the reap-distance terms matter to the distance line.
-class DistanceBuffs : public Dunmarrow::Services::IBuffManager {
+class DistanceBuffs : public testing_support::NeutralBuffs {
  public:
   float multiplier = 1, flat = 0;
-  float DamageMultiplier() const override { return 1; }
-  float AttackSpeedMultiplier() const override { return 1; }
-  float DefenseMultiplier() const override { return 1; }
-  float MoveSpeedMultiplier() const override { return 1; }
-  float TaskSpeedMultiplier() const override { return 1; }
   float MaxDistanceMultiplier() const override { return multiplier; }
-  float HealthRegenPercent() const override { return 0; }
-  float CritChancePercent() const override { return 0; }
   float MaxDistanceFlatBonus() const override { return flat; }
-  float ResourceGainMultiplier() const override { return 1; }
-  bool InstantTaskBuffActive() const override { return false; }
-  void ClearActiveBuffs(bool) override {}
-  void ResetCooldowns() override {}
-  void UpdateDistance(float) override {}
-  void ClearActiveBuffsForRetreat(float) override {}
-  void ClearCooldownsIfRunLongerThan(float) override {}
-  void Resume() override {}
-  std::vector<Dunmarrow::Services::BuffEffect> ActiveEffects() const override { return {}; }
 };
 
 class MapUITest : public world_ui_test::WorldUiFixture {
