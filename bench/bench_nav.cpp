@@ -80,34 +80,27 @@ MapFixture& Map() {
   return m;
 }
 
-// Across the whole window, as a Wisp far behind the hero would plan.
-void BM_AStarAcrossThreeSegments(benchmark::State& state) {
+// Plans the paths between the pairs in turn, one per iteration.
+template <typename Points>
+void PlanInTurn(benchmark::State& state, const Points& starts, const Points& goals) {
   MapFixture& m = Map();
   std::vector<Vec2> path;
   size_t i = 0;
   auto begin = Clock::now();
   for (auto _ : state) {
-    PathStatus s = m.graph.FindPath(m.starts[i % 64], m.goals[i % 64], path);
+    PathStatus s = m.graph.FindPath(starts[i % 64], goals[i % 64], path);
     benchmark::DoNotOptimize(s);
     ++i;
   }
   ReportFrameShare(state, begin);
 }
+
+// Across the whole window, as a Wisp far behind the hero would plan.
+void BM_AStarAcrossThreeSegments(benchmark::State& state) { PlanInTurn(state, Map().starts, Map().goals); }
 BENCHMARK(BM_AStarAcrossThreeSegments)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // To a task a few units ahead, the hero's usual walk.
-void BM_AStarToNearbyTask(benchmark::State& state) {
-  MapFixture& m = Map();
-  std::vector<Vec2> path;
-  size_t i = 0;
-  auto begin = Clock::now();
-  for (auto _ : state) {
-    PathStatus s = m.graph.FindPath(m.nearStarts[i % 64], m.nearGoals[i % 64], path);
-    benchmark::DoNotOptimize(s);
-    ++i;
-  }
-  ReportFrameShare(state, begin);
-}
+void BM_AStarToNearbyTask(benchmark::State& state) { PlanInTurn(state, Map().nearStarts, Map().nearGoals); }
 BENCHMARK(BM_AStarToNearbyTask)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The rescan after each shift of the segment window.
