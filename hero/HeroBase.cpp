@@ -12,6 +12,7 @@
 #include "engine/nav/PathDestinationSetter.h"
 #include "foundation/core/StaticReferences.h"
 #include "foundation/utilities/UITicker.h"
+#include "hero/ActorMotion.h"
 #include "hero/DirtyMask.h"
 #include "hero/HeroController.h"
 #include "hero/HeroHealth.h"
@@ -343,16 +344,8 @@ Tasks::TaskController* HeroBase::TaskCtrl() const { return taskCtrl_.get(); }
 void HeroBase::SetTaskController(Tasks::TaskController* controller) { taskCtrl_ = controller; }
 
 void HeroBase::SetActiveState(bool active) {
-  if (engine::PathAgent* agent = ai_.get()) agent->setEnabled(active);
-  if (engine::PathDestinationSetter* s = setter_.get()) s->setEnabled(active);
+  SwitchActorMotion(ai_.get(), setter_.get(), animator.get(), active);
   logicActive_ = active;
-  if (!active) {
-    if (engine::Animator* a = animator.get()) {
-      a->SetFloat("MoveX", 0);
-      a->SetFloat("MoveY", 0);
-      a->SetFloat("MoveMagnitude", 0);
-    }
-  }
 }
 
 void HeroBase::SetDestination(engine::GameObject* dest) {

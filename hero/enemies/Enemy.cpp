@@ -17,6 +17,7 @@
 #include "foundation/core/StaticReferences.h"
 #include "foundation/text/TextStrings.h"
 #include "foundation/utilities/pooling/PoolManager.h"
+#include "hero/ActorMotion.h"
 #include "hero/HeroBase.h"
 #include "hero/HeroController.h"
 #include "hero/enemies/EnemyActivator.h"
@@ -179,16 +180,8 @@ std::string Enemy::FormatLevelText(const std::string& name, int level) {
 }
 
 void Enemy::SetActiveState(bool active) {
-  if (engine::PathAgent* agent = ai_.get()) agent->setEnabled(active);
-  if (engine::PathDestinationSetter* s = setter_.get()) s->setEnabled(active);
+  SwitchActorMotion(ai_.get(), setter_.get(), animator.get(), active);
   logicActive_ = active;
-  if (!active) {
-    if (engine::Animator* a = animator.get()) {
-      a->SetFloat("MoveX", 0);
-      a->SetFloat("MoveY", 0);
-      a->SetFloat("MoveMagnitude", 0);
-    }
-  }
 }
 
 // ---- readings ----
