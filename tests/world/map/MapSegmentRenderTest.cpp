@@ -12,6 +12,7 @@
 #include "engine/tilemap/Tilemap.h"
 #include "engine/tilemap/TilemapRenderer.h"
 #include "support/TestWorld.h"
+#include "world/map/MapTestSupport.h"
 #include "world/WorldContent.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/map/TerrainSettings.h"
@@ -42,10 +43,9 @@ TEST_P(MapSegmentRenderTest, PaintsAFinishedStrip) {
   const MapGenerationConfig* cfg = engine::ContentDatabase::FindByName<MapGenerationConfig>(GetParam());
   ASSERT_NE(cfg, nullptr) << GetParam();
   engine::GameObject* mapObject = engine::GameObject::Create("Map");
-  auto* terrain = engine::GameObject::Create("Terrain", mapObject)->AddComponent<engine::Tilemap>();
-  terrain->gameObject()->AddComponent<engine::TilemapRenderer>()->setSortingLayer("Terrain");
-  auto* decor = engine::GameObject::Create("Decor", mapObject)->AddComponent<engine::Tilemap>();
-  decor->gameObject()->AddComponent<engine::TilemapRenderer>()->setSortingLayer("Decoration");
+  const map_test::MapLayers layers = map_test::AddMapLayers(mapObject);
+  engine::Tilemap* terrain = layers.terrain;
+  engine::Tilemap* decor = layers.decor;
   auto* painter = mapObject->AddComponent<TilemapChunkGenerator>();
   painter->terrainMap = terrain;
   painter->decorMap = decor;
@@ -69,13 +69,7 @@ TEST_P(MapSegmentRenderTest, PaintsAFinishedStrip) {
   auto out = std::filesystem::temp_directory_path() / (std::string("dm_map_") + GetParam() + ".png");
   EXPECT_TRUE(engine::Renderer2D::Instance().SavePng(out.string()));
   // Every cell is covered: nowhere does the background show through.
-  int holes = 0;
-  for (int y = 0; y < size.y * 16; y += 4)
-    for (int x = 0; x < size.x * 16; x += 4) {
-      engine::Color c = engine::Renderer2D::Instance().ReadPixel(x, y);
-      holes += c.r > 0.99f && c.g < 0.01f && c.b > 0.99f;
-    }
-  EXPECT_EQ(holes, 0) << out;
+  EXPECT_EQ(map_test::BackgroundHoles(size), 0) << out;
   EXPECT_GT(decor->tileCount(), 10) << "a strip without decorations looks bare";
 }
 

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "engine/content/ContentDatabase.h"
+#include "engine/draw/Renderer2D.h"
 #include "engine/tilemap/TileBase.h"
 #include "engine/tilemap/Tilemap.h"
+#include "engine/tilemap/TilemapRenderer.h"
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
@@ -87,5 +89,32 @@ class MapFixture : public testing_support::TestWorld {
   engine::Tilemap* decor = nullptr;
   Dunmarrow::MapGeneration::TilemapChunkGenerator* painter = nullptr;
 };
+
+struct MapLayers {
+  engine::Tilemap* terrain = nullptr;
+  engine::Tilemap* decor = nullptr;
+};
+
+// A terrain and a decoration tilemap under `map`, drawn on their sorting layers as in a run.
+inline MapLayers AddMapLayers(engine::GameObject* map) {
+  MapLayers layers;
+  layers.terrain = engine::GameObject::Create("Terrain", map)->AddComponent<engine::Tilemap>();
+  layers.terrain->gameObject()->AddComponent<engine::TilemapRenderer>()->setSortingLayer("Terrain");
+  layers.decor = engine::GameObject::Create("Decor", map)->AddComponent<engine::Tilemap>();
+  layers.decor->gameObject()->AddComponent<engine::TilemapRenderer>()->setSortingLayer("Decoration");
+  return layers;
+}
+
+// How many sampled pixels of a drawn strip of `cells` (16 pixels a cell, from the bottom left)
+// still show the magenta background: cells the painting left uncovered.
+inline int BackgroundHoles(engine::Vec2i cells) {
+  int holes = 0;
+  for (int y = 0; y < cells.y * 16; y += 4)
+    for (int x = 0; x < cells.x * 16; x += 4) {
+      engine::Color c = engine::Renderer2D::Instance().ReadPixel(x, y);
+      holes += c.r > 0.99f && c.g < 0.01f && c.b > 0.99f;
+    }
+  return holes;
+}
 
 }  // namespace map_test

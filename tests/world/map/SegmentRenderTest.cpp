@@ -12,6 +12,7 @@
 #include "engine/tilemap/TilemapRenderer.h"
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "support/TestWorld.h"
+#include "world/map/MapTestSupport.h"
 #include "world/WorldContent.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/map/ProceduralTaskGenerator.h"
@@ -56,19 +57,15 @@ TEST_P(SegmentRenderTest, AGeneratedSegmentLooksLikeAFinishedStripOfLand) {
 
   SegmentedMapGenerator* window = nullptr;
   TaskController* list = nullptr;
-  ProceduralTaskGenerator* placer = nullptr;
   {
     engine::ActivationBatch batch;
     engine::GameObject* map = engine::GameObject::Create("Map");
-    auto* terrain = engine::GameObject::Create("Terrain", map)->AddComponent<engine::Tilemap>();
-    terrain->gameObject()->AddComponent<engine::TilemapRenderer>()->setSortingLayer("Terrain");
-    auto* decor = engine::GameObject::Create("Decor", map)->AddComponent<engine::Tilemap>();
-    decor->gameObject()->AddComponent<engine::TilemapRenderer>()->setSortingLayer("Decoration");
+    const map_test::MapLayers layers = map_test::AddMapLayers(map);
     list = map->AddComponent<TaskController>();
     auto* painter = map->AddComponent<TilemapChunkGenerator>();
-    painter->terrainMap = terrain;
-    painter->decorMap = decor;
-    placer = map->AddComponent<ProceduralTaskGenerator>();
+    painter->terrainMap = layers.terrain;
+    painter->decorMap = layers.decor;
+    map->AddComponent<ProceduralTaskGenerator>();
     window = map->AddComponent<SegmentedMapGenerator>();
   }
   for (int i = 0; i < 400 && !window->StartupFinished(); ++i) Frames(1);
@@ -91,13 +88,7 @@ TEST_P(SegmentRenderTest, AGeneratedSegmentLooksLikeAFinishedStripOfLand) {
   engine::RenderSystem::RenderFrame();
   auto out = std::filesystem::temp_directory_path() / (std::string("dm_segment_") + GetParam() + ".png");
   EXPECT_TRUE(engine::Renderer2D::Instance().SavePng(out.string()));
-  int holes = 0;
-  for (int y = 0; y < size.y * 16; y += 4)
-    for (int x = 0; x < size.x * 16; x += 4) {
-      engine::Color c = engine::Renderer2D::Instance().ReadPixel(x, y);
-      holes += c.r > 0.99f && c.g < 0.01f && c.b > 0.99f;
-    }
-  EXPECT_EQ(holes, 0) << out;
+  EXPECT_EQ(map_test::BackgroundHoles(size), 0) << out;
 
   // The first half again at two screen pixels per art pixel, for a close look.
   engine::Renderer2D::Instance().ReleaseTarget();

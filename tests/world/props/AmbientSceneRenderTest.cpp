@@ -9,6 +9,7 @@
 #include "engine/tilemap/Tilemap.h"
 #include "engine/tilemap/TilemapRenderer.h"
 #include "support/TestWorld.h"
+#include "world/map/MapTestSupport.h"
 #include "world/WorldContent.h"
 #include "world/ambient/AmbientCreatureData.h"
 #include "world/map/MapGenerationConfig.h"
@@ -38,10 +39,9 @@ TEST_F(AmbientSceneRender, AnimalsAndCloudsOverTheMeadow) {
   const MapGenerationConfig* cfg = engine::ContentDatabase::FindByName<MapGenerationConfig>("Meadow");
   ASSERT_NE(cfg, nullptr);
   engine::GameObject* mapObject = engine::GameObject::Create("Map");
-  auto* terrain = engine::GameObject::Create("Terrain", mapObject)->AddComponent<engine::Tilemap>();
-  terrain->gameObject()->AddComponent<engine::TilemapRenderer>()->setSortingLayer("Terrain");
-  auto* decor = engine::GameObject::Create("Decor", mapObject)->AddComponent<engine::Tilemap>();
-  decor->gameObject()->AddComponent<engine::TilemapRenderer>()->setSortingLayer("Decoration");
+  const map_test::MapLayers layers = map_test::AddMapLayers(mapObject);
+  engine::Tilemap* terrain = layers.terrain;
+  engine::Tilemap* decor = layers.decor;
   auto* painter = mapObject->AddComponent<TilemapChunkGenerator>();
   painter->terrainMap = terrain;
   painter->decorMap = decor;
