@@ -145,9 +145,11 @@ void Autopilot::Update() {
 void Autopilot::ReadMeetings(float now) {
   auto* open = dynamic_cast<UI::MeetingController*>(meeting_.get());
   if (!open) {
-    auto list = engine::Runtime::Current().FindObjectsOfType<UI::MeetingController>();
-    if (list.empty()) return;
-    open = list.front();
+    // Dialogues open under the run's meeting parent: look there, not through the whole scene.
+    GameManager* gm = GameManager::Instance();
+    engine::GameObject* parent = gm ? gm->MeetingParent() : nullptr;
+    open = parent ? parent->GetComponentInChildren<UI::MeetingController>() : nullptr;
+    if (!open) return;
     meeting_ = open;
     meetingPressedAt_ = now;
     std::string who = "someone";
