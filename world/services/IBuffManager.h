@@ -1,8 +1,13 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "world/services/BuffEffect.h"
 #include "world/services/ServiceSlot.h"
+
+namespace Dunmarrow::Buffs {
+class BuffRecipe;
+}
 
 namespace Dunmarrow::Services {
 
@@ -43,6 +48,16 @@ class IBuffManager {
   virtual void Resume() = 0;
   // The effects of every active buff, first buff first (the hero's overlay reads them).
   virtual std::vector<BuffEffect> ActiveEffects() const = 0;
+
+  // Quest rewards: open `count` more buff slots (at most five) or auto-cast switches (the newly
+  // opened switches start on). Nothing for a count of 0 or less.
+  virtual void UnlockSlots(int count) {}
+  virtual void UnlockAutoSlots(int count) {}
+  // The cauldron calls this when a buff card's tier changes: running buffs take the new power.
+  virtual void RecomputeActiveBuffEffects() {}
+
+  // Raised on every cast with the recipe and whether auto-cast cast it (quests count casts).
+  engine::Event<const Buffs::BuffRecipe*, bool> OnBuffCast;
 
  private:
   inline static ServiceSlot<IBuffManager> slot_;
