@@ -28,20 +28,52 @@ struct Later {
 };
 }  // namespace
 
-int GridAStar::JumpStraight(int x, int y, int dx, int dy) const {
-  for (;;) {
-    x += dx;
-    y += dy;
-    if (!Free(x, y)) return -1;
-    int at = y * w_ + x;
-    if (at == goal_) return at;
-    // A side node that opens up beside a blocked one behind may be reached best from here.
-    if (dx != 0) {
-      if ((Free(x, y - 1) && !Free(x - dx, y - 1)) || (Free(x, y + 1) && !Free(x - dx, y + 1))) return at;
-    } else {
-      if ((Free(x - 1, y) && !Free(x - 1, y - dy)) || (Free(x + 1, y) && !Free(x + 1, y - dy))) return at;
+namespace {
+int RunSlot(int dx, int dy) { return dx > 0 ? 0 : dx < 0 ? 1 : dy > 0 ? 2 : 3; }
+}  // namespace
+
+void GridAStar::BuildRuns(uint64_t stamp) {
+  runsStamp_ = stamp;
+  runs_.assign(static_cast<size_t>(w_) * static_cast<size_t>(d_) * 4, Run{0, false});
+  // Whether a scan heading (dx, dy) stops at (x, y) because a side node opens up beside a blocked
+  // one behind: that side may be reached best from here.
+  auto forced = [&](int x, int y, int dx, int dy) {
+    if (dx != 0) return (Free(x, y - 1) && !Free(x - dx, y - 1)) || (Free(x, y + 1) && !Free(x - dx, y + 1));
+    return (Free(x - 1, y) && !Free(x - 1, y - dy)) || (Free(x + 1, y) && !Free(x + 1, y - dy));
+  };
+  const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  for (int k = 0; k < 4; ++k) {
+    const int dx = dirs[k][0], dy = dirs[k][1];
+    const int len = dx ? w_ : d_, lanes = dx ? d_ : w_;
+    for (int lane = 0; lane < lanes; ++lane) {
+      // Walk against the heading, so each node's run follows from the next node's.
+      for (int i = len - 1; i >= 0; --i) {
+        const int step = (dx + dy) > 0 ? i : len - 1 - i;
+        const int x = dx ? step : lane, y = dx ? lane : step;
+        const int nx = x + dx, ny = y + dy;
+        Run r{0, false};
+        if (Free(nx, ny)) {
+          if (forced(nx, ny, dx, dy)) {
+            r = {1, true};
+          } else {
+            const Run& next = runs_[(static_cast<size_t>(ny) * w_ + nx) * 4 + k];
+            r = {static_cast<int16_t>(next.steps + 1), next.jump};
+          }
+        }
+        runs_[(static_cast<size_t>(y) * w_ + x) * 4 + k] = r;
+      }
     }
   }
+}
+
+int GridAStar::JumpStraight(int x, int y, int dx, int dy) const {
+  const Run& r = runs_[(static_cast<size_t>(y) * w_ + x) * 4 + RunSlot(dx, dy)];
+  // The goal on the way ends the scan before anything else does.
+  const int gx = goal_ % w_, gy = goal_ / w_;
+  const int ahead = dx ? (gy == y ? (gx - x) * dx : -1) : (gx == x ? (gy - y) * dy : -1);
+  if (ahead > 0 && ahead <= r.steps) return goal_;
+  if (!r.jump) return -1;
+  return (y + dy * r.steps) * w_ + (x + dx * r.steps);
 }
 
 int GridAStar::JumpDiagonal(int x, int y, int dx, int dy) const {
@@ -68,6 +100,7 @@ bool GridAStar::Search(const GridGraph& graph, int start, int goal, std::vector<
   d_ = d;
   goal_ = goal;
   if (!walk_[start] || !walk_[goal]) return false;
+  if (runsStamp_ != graph.stamp() || runs_.size() != n * 4) BuildRuns(graph.stamp());
   if (g_.size() != n) {
     g_.assign(n, 0.0f);
     parent_.assign(n, -1);

@@ -21,6 +21,10 @@ class GridAStar {
 
  private:
   int JumpStraight(int x, int y, int dx, int dy) const;
+  // For every node and straight direction, how far the plain scan runs before it stops (at a
+  // node with a forced neighbour, or at the last open node before a wall). Built once per
+  // version of the graph, so a straight jump is a lookup instead of a walk to the grid's edge.
+  void BuildRuns(uint64_t stamp);
   int JumpDiagonal(int x, int y, int dx, int dy) const;
   bool Free(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < d_ && walk_[y * w_ + x]; }
   const uint8_t* walk_ = nullptr;
@@ -34,6 +38,12 @@ class GridAStar {
   std::vector<uint32_t> opened_, closed_;
   std::vector<Open> heap_;
   uint32_t stamp_ = 0;
+  struct Run {
+    int16_t steps;  // nodes to the stop
+    bool jump;      // the stop is a jump point (else a wall lies beyond it)
+  };
+  std::vector<Run> runs_;  // 4 per node: +x, -x, +y, -y
+  uint64_t runsStamp_ = ~uint64_t{0};
   int expanded_ = 0;
 };
 
