@@ -13,6 +13,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/StartupHooks.h"
 #include "engine/core/Time.h"
+#include "engine/platform/FramePacing.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
 #include "engine/storage/Paths.h"
@@ -53,7 +54,8 @@ void PrintHelp() {
       "  --seed S          seed for the random source (default: from the clock)\n"
       "  --data-dir D      folder for saves, preferences and the log\n"
       "                    (default: $DUNMARROW_DATA_DIR, else $XDG_DATA_HOME/dunmarrow)\n"
-      "  --fps N           frame-rate target in the window (default: vsync)\n"
+      "  --fps N           frame-rate target in the window for this session\n"
+      "                    (default: the stored setting, 60 on a new device)\n"
       "  --verbose         print every log message, not only warnings and errors\n"
       "  --help            show this text");
 }
@@ -120,7 +122,7 @@ int main(int argc, char** argv) {
 
   if (!opt.headless) {
     std::string err;
-    if (!engine::Window::Open("Dunmarrow", 1280, 720, opt.fps <= 0, &err)) {
+    if (!engine::Window::Open("Dunmarrow", 1280, 720, engine::FramePacing::vSyncCount() > 0, &err)) {
       std::fprintf(stderr, "Cannot open a window (%s). Run 'dunmarrow --headless' to play without one.\n",
                    err.c_str());
       return 1;
@@ -176,9 +178,10 @@ int main(int argc, char** argv) {
       rt.Tick(dt);
       engine::Window::Present();
       if (opt.secondsGiven && std::chrono::duration<double>(now - start).count() >= opt.seconds) rt.RequestQuit();
-      if (opt.fps > 0) {
-        auto target = now + std::chrono::duration<double>(1.0 / opt.fps);
-        std::this_thread::sleep_until(target);
+      // The stored target (set at start-up and by the options window) paces the loop unless
+      // --fps chose a rate for this session.
+      if (auto next = engine::FramePacing::NextFrameAt(now, opt.fps)) {
+        std::this_thread::sleep_until(*next);
       } else if (engine::Window::minimized()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
       }

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/platform/FramePacing.h"
 #include "engine/platform/Window.h"
 #include "engine/storage/Clock.h"
 #include "engine/storage/Prefs.h"
@@ -76,6 +77,8 @@ void Oracle::Start() {
   Load();
   if (SaveData::StaticReferences::TargetFps() <= 0)
     SaveData::StaticReferences::SetTargetFps(engine::Window::RefreshRate());
+  engine::FramePacing::SetTargetFrameRate(SaveData::StaticReferences::TargetFps());
+  engine::FramePacing::SetVSyncCount(SaveData::StaticReferences::VSyncEnabled() ? 1 : 0);
   StartRoutine(MainSceneRoutine());
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/platform/Window.h"
+#include "engine/platform/FramePacing.h"
 #include "engine/storage/Prefs.h"
 #include "foundation/core/Oracle.h"
 #include "foundation/save/SaveContent.h"
@@ -33,14 +33,16 @@ void StaticReferences::SetSfxVolume(float v) { SetClamped(SfxVolumeKey, v, 0, 1,
 
 int StaticReferences::TargetFps() { return Prefs::GetInt(TargetFpsKey, 60); }
 void StaticReferences::SetTargetFps(int v) {
-  Prefs::SetInt(TargetFpsKey, std::clamp(v, 30, 1000));
+  const int fps = std::clamp(v, 30, 1000);
+  Prefs::SetInt(TargetFpsKey, fps);
   Prefs::Save();
+  engine::FramePacing::SetTargetFrameRate(fps);
 }
 
 bool StaticReferences::VSyncEnabled() { return GetBool(VSyncEnabledKey, false); }
 void StaticReferences::SetVSyncEnabled(bool v) {
   SetBool(VSyncEnabledKey, v, true);
-  engine::Window::SetVSync(v);
+  engine::FramePacing::SetVSyncCount(v ? 1 : 0);
 }
 
 // The only setting clamped on reading too: the screen layout must never see a value out of range.

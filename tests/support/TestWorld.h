@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/platform/FramePacing.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Prefs.h"
 
@@ -27,11 +28,13 @@ class TestWorld : public ::testing::Test {
     std::filesystem::create_directories(dataDir_);
     engine::Paths::SetDataDir(dataDir_);
     engine::Prefs::DeleteAll();
+    engine::FramePacing::Reset();
   }
   void TearDown() override {
     engine::Runtime::Reset();
     engine::Random::ClearScript();
     engine::Prefs::DeleteAll();
+    engine::FramePacing::Reset();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
     engine::Paths::SetDataDir({});
