@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -466,6 +467,7 @@ void Runtime::StopRoutinesOf(Component* host) {
 
 void Runtime::Tick(double realSeconds) {
   Time::BeginFrame(realSeconds);
+  MainThreadQueue::Drain();
   RunStarts();
   RunUpdates(false);
   ResumeRoutines(false);

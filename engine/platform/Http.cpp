@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <deque>
@@ -60,6 +61,34 @@ class Worker {
 
 size_t Discard(char*, size_t size, size_t n, void*) { return size * n; }
 
+struct Sink {
+  std::string* out;
+  size_t cap;
+  bool overflow = false;
+};
+size_t Collect(char* data, size_t size, size_t n, void* p) {
+  auto* s = static_cast<Sink*>(p);
+  if (s->out->size() + size * n > s->cap) {
+    s->overflow = true;
+    return 0;
+  }
+  s->out->append(data, size * n);
+  return size * n;
+}
+
+int ProgressCall(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* flag = static_cast<const std::atomic<bool>*>(p);
+  return (flag && flag->load()) ? 1 : 0;
+}
+
+void CurlGlobalInit() {
+  static const bool once = [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return true;
+  }();
+  (void)once;
+}
+
 int Progress(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* r = static_cast<std::atomic<bool>*>(p);
   return (r->load() || Worker::Get().stopping()) ? 1 : 0;
@@ -104,6 +133,73 @@ std::string Http::EncodeForm(const std::vector<Field>& fields) {
     body += escape(v);
   }
   return body;
+}
+
+Http::Answer Http::Perform(const Call& call) {
+  Answer a;
+  if (call.url.rfind("http://", 0) != 0 && call.url.rfind("https://", 0) != 0) {
+    a.error = "only http and https addresses are allowed";
+    return a;
+  }
+  if (call.cancel && call.cancel->load()) {
+    a.cancelled = true;
+    a.error = "cancelled";
+    return a;
+  }
+  CurlGlobalInit();
+  CURL* c = curl_easy_init();
+  if (!c) {
+    a.error = "curl could not be initialised";
+    return a;
+  }
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  Sink sink{&a.body, call.maxAnswerBytes};
+  curl_slist* headers = nullptr;
+  for (auto& [k, v] : call.headers) headers = curl_slist_append(headers, (k + ": " + v).c_str());
+  if (!call.body.empty() || call.method != "GET") headers = curl_slist_append(headers, "Expect:");
+  const long timeoutMs = static_cast<long>((call.timeoutSeconds > 0 ? call.timeoutSeconds : 10) * 1000.0);
+  curl_easy_setopt(c, CURLOPT_URL, call.url.c_str());
+  if (call.method == "POST") {
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+  } else if (call.method != "GET") {
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, call.method.c_str());
+  }
+  if (call.method != "GET") {
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, call.body.c_str());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(call.body.size()));
+  }
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, 5000L));
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+#if LIBCURL_VERSION_NUM >= 0x075500
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+#else
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &ProgressCall);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, call.cancel);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  CURLcode rc = curl_easy_perform(c);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &a.status);
+  curl_easy_cleanup(c);
+  curl_slist_free_all(headers);
+  if (rc == CURLE_OK) {
+    a.transferred = true;
+  } else if (sink.overflow) {
+    a.error = "the answer is larger than " + std::to_string(call.maxAnswerBytes) + " bytes";
+    a.body.clear();
+  } else {
+    a.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
+    a.cancelled = rc == CURLE_ABORTED_BY_CALLBACK;
+    a.error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+    a.body.clear();
+  }
+  return a;
 }
 
 std::shared_ptr<Http::Request> Http::PostForm(const std::string& url, const std::vector<Field>& fields,

@@ -41,6 +41,27 @@ class Http {
                                            double timeoutSeconds = 10);
   // The form body as it is sent ("a=1&b=x%20y").
   static std::string EncodeForm(const std::vector<Field>& fields);
+
+  // One blocking request, for callers that already run on a worker thread.
+  struct Call {
+    std::string method = "GET";  // GET, POST, PUT or DELETE
+    std::string url;
+    std::vector<Field> headers;  // name, value
+    std::string body;
+    double timeoutSeconds = 10;
+    size_t maxAnswerBytes = 1 << 20;
+    const std::atomic<bool>* cancel = nullptr;  // set by another thread to give up early
+  };
+  struct Answer {
+    bool transferred = false;  // an HTTP answer arrived (any status)
+    bool timedOut = false;
+    bool cancelled = false;
+    long status = 0;
+    std::string body;
+    std::string error;  // why nothing arrived (never includes the request's headers)
+  };
+  // Follows no redirects, so headers such as credentials never go to another host.
+  static Answer Perform(const Call& call);
 };
 
 }  // namespace engine
