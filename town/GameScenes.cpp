@@ -109,7 +109,7 @@ void GameScenes::BuildMain(const Options& options) {
   Manager("Run Journal")->AddComponent<Run::RunJournal>();
   Manager("ResourceManager")->AddComponent<Upgrades::ResourceManager>();
   Manager("GameplayStatTracker")->AddComponent<Stats::GameplayStatTracker>();
-  Manager("SkillController")->AddComponent<Skills::SkillController>();
+  Skills::SkillController::Create();
   Manager("StatUpgradeController")->AddComponent<Upgrades::StatUpgradeController>();
   Manager("EnemyKillTracker")->AddComponent<Stats::EnemyKillTracker>();
   Manager("TargetRegistry")->AddComponent<TargetRegistry>();

@@ -83,7 +83,7 @@ bool SkillController::SkillProgress::AddMilestone(const std::string& bonusID) {
 }
 
 SkillController* SkillController::Create(engine::GameObject* parent, const SkillControllerSettings* settings) {
-  if (!settings) settings = engine::ContentDatabase::FindByName<SkillControllerSettings>(kSettingsName);
+  if (!settings) settings = SkillControllerSettings::FromContent();
   engine::GameObject* go = engine::GameObject::Create("SkillController", parent);
   go->SetActive(false);
   auto* controller = go->AddComponent<SkillController>();

@@ -1,8 +1,13 @@
 #include "hero/skills/SkillControllerSettings.h"
 
+#include "engine/content/ContentDatabase.h"
 #include "hero/skills/Skill.h"
 
 namespace Dunmarrow::Skills {
+
+const SkillControllerSettings* SkillControllerSettings::FromContent() {
+  return engine::ContentDatabase::FindByName<SkillControllerSettings>("SkillController");
+}
 
 std::vector<const Skill*> SkillControllerSettings::Skills() const {
   std::vector<const Skill*> out;

@@ -17,6 +17,9 @@ class SkillControllerSettings : public engine::Asset {
   std::vector<engine::AssetRef<Skill>> skills;
   engine::AssetRef<Skill> combatSkill;
 
+  // The content's asset "SkillController", or null.
+  static const SkillControllerSettings* FromContent();
+
   // The listed skills that resolve, in order.
   std::vector<const Skill*> Skills() const;
   // Every name given here that names no skill.

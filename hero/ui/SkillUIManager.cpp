@@ -119,7 +119,7 @@ SkillUIReferences* BuildSelector(engine::GameObject* parent, const Skill* skill,
 
 SkillUIManager* SkillUIManager::Create(engine::GameObject* parent, std::vector<const Skill*> list, bool shown) {
   if (list.empty())
-    if (const auto* settings = engine::ContentDatabase::FindByName<SkillControllerSettings>("SkillController"))
+    if (const auto* settings = SkillControllerSettings::FromContent())
       list = settings->Skills();
 
   SkillUIManager* ui = nullptr;

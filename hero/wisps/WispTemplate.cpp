@@ -6,6 +6,8 @@
 #include "engine/nav/PathAgent.h"
 #include "engine/nav/PathDestinationSetter.h"
 #include "hero/HeroStats.h"
+#include "hero/skills/Skill.h"
+#include "hero/skills/SkillControllerSettings.h"
 #include "hero/wisps/WispController.h"
 #include "hero/wisps/WispDurationFill.h"
 #include "hero/wisps/WispHealthProxy.h"
@@ -78,6 +80,7 @@ engine::GameObject* WispTemplate::Build() {
 
   auto* wisp = root->AddComponent<WispController>();
   wisp->stats = engine::ContentDatabase::LoadOne<HeroStats>("Hero/Hero Stats");
+  if (const auto* skills = Skills::SkillControllerSettings::FromContent()) wisp->combatSkill = skills->combatSkill.get();
   wisp->animator = anim;
   wisp->spriteRenderer = sprite;
   wisp->combatIndicator = combat;

@@ -21,6 +21,7 @@
 #include "hero/enemies/EnemyData.h"
 #include "hero/enemies/EnemyKillTracker.h"
 #include "hero/reaper/ReaperManager.h"
+#include "hero/skills/SkillController.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 #include "world/stats/GameplayStatTracker.h"
@@ -174,6 +175,17 @@ TEST_P(CombatScenario, TheHeroFightsKeepsTheDropsAndIsReapedAtTheReapDistance) {
   ASSERT_TRUE(tracker && inventory && killTracker);
   kills_.Attach(inventory, killTracker);
   const float reach = tracker->MaxRunDistance();  // a new game's: near enough to walk to
+  auto* skills = Dunmarrow::Skills::SkillController::Instance();
+  ASSERT_TRUE(skills && skills->CombatSkill());
+  int combatGrants = 0;
+  const auto levelOf = [&] {
+    const auto* p = skills->GetProgress(skills->CombatSkill());
+    return p ? p->Level : 1;
+  };
+  const int combatLevelBefore = levelOf();
+  const auto gainToken = skills->OnExperienceGained.Subscribe([&](const Dunmarrow::Skills::Skill* s, float, float) {
+    if (s == skills->CombatSkill()) ++combatGrants;
+  });
 
   engine::Random::InitState(c.seed);
   ASSERT_TRUE(UiQuery::ClickButton(c.button));
@@ -234,6 +246,10 @@ TEST_P(CombatScenario, TheHeroFightsKeepsTheDropsAndIsReapedAtTheReapDistance) {
   }
   for (const auto& [resource, amount] : kills_.Totals())
     EXPECT_GE(inventory->GetAmount(resource), amount) << resource->name;
+  // Every kill trained the skill of fighting.
+  skills->OnExperienceGained.Unsubscribe(gainToken);
+  EXPECT_EQ(combatGrants, killCount);
+  EXPECT_TRUE(levelOf() > combatLevelBefore || skills->GetProgress(skills->CombatSkill())->CurrentXP > 0);
   const auto* mapStats = tracker->GetMapStats(config);
   ASSERT_NE(mapStats, nullptr);
   EXPECT_EQ(mapStats->Kills, killCount);

@@ -31,6 +31,10 @@ class GameFixture : public testing_support::TestWorld {
  protected:
   void SetUp() override {
     TestWorld::SetUp();
+    FreshProcess();
+  }
+  // What a new start of the executable begins with (the data folder and preferences stay).
+  void FreshProcess() {
     engine::ContentDatabase::SetRoot({});
     engine::Sprites::Clear();
     Dunmarrow::World::RegisterContentTypes();
@@ -63,6 +67,15 @@ class GameFixture : public testing_support::TestWorld {
   void Quit() {
     rt().Quit();
     quit_ = true;
+  }
+  // Closes the game as the player does and starts it again on the same data folder.
+  void Restart(const Dunmarrow::Town::GameScenes::Options& options = Dunmarrow::Town::GameScenes::Options{}) {
+    if (!quit_) rt().Quit();
+    engine::Runtime::Reset();
+    Dunmarrow::MapGeneration::MapGenerationConfig::current = nullptr;
+    FreshProcess();
+    quit_ = false;
+    Boot(options);
   }
 
   Dunmarrow::GameManager* gm() const { return Dunmarrow::GameManager::Instance(); }

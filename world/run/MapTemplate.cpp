@@ -14,7 +14,12 @@
 #include "hero/HeroController.h"
 #include "world/ambient/AmbientCreatureData.h"
 #include "hero/HeroHealth.h"
+#include "hero/HeroRegen.h"
 #include "hero/HeroStats.h"
+#include "hero/fx/DiceFaces.h"
+#include "hero/fx/DiceRoller.h"
+#include "hero/skills/Skill.h"
+#include "hero/skills/SkillControllerSettings.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/map/ProceduralTaskGenerator.h"
 #include "world/map/SegmentedMapGenerator.h"
@@ -61,10 +66,23 @@ GameObject* MapTemplate::Build() {
   anim->LoadController("Animations/Hero");
   auto* sprite = heroObject->AddComponent<engine::SpriteRenderer>();
   sprite->setSortingLayer("Characters");
+  heroObject->AddComponent<Hero::HeroRegen>();
   auto* hero = heroObject->AddComponent<Hero::HeroController>();
   hero->stats = engine::ContentDatabase::LoadOne<Hero::HeroStats>("Hero/Hero Stats");
   hero->animator = anim;
   hero->spriteRenderer = sprite;
+  // His shots train the skill of fighting the skill controller is given.
+  if (const auto* skills = Skills::SkillControllerSettings::FromContent()) hero->combatSkill = skills->combatSkill.get();
+  // The combat die hovers over his head; it shows only once its quest is done.
+  GameObject* dieObject = GameObject::Create("Dice", heroObject);
+  dieObject->setLocalPosition({0, 1.4f});
+  auto* dieRenderer = dieObject->AddComponent<engine::SpriteRenderer>();
+  dieRenderer->setSortingLayer("Characters");
+  dieRenderer->sortingOrder = 30;
+  auto* die = dieObject->AddComponent<DiceRoller>();
+  die->faces = DiceFaces::Faces();
+  die->diceRenderer = dieRenderer;
+  hero->diceRoller = die;
 
   // Mildred waits hidden beside him; the run loop shows her once her quest allows.
   NPC::AmbientCreatureData::SpawnMildred(map, heroObject);
