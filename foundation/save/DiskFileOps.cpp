@@ -25,7 +25,10 @@ void SyncDir(const std::filesystem::path& dir) {
 
 bool DiskFileOps::Exists(const std::filesystem::path& p) {
   std::error_code ec;
-  return std::filesystem::exists(p, ec);
+  const bool found = std::filesystem::exists(p, ec);
+  // A folder that cannot be searched is not the same as a missing file.
+  if (ec) throw std::system_error(ec, "Could not look for '" + p.string() + "'");
+  return found;
 }
 
 void DiskFileOps::CreateDirectories(const std::filesystem::path& p) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <system_error>
 #include <vector>
 
 namespace Harrowick::SaveData {
@@ -12,7 +13,13 @@ namespace Harrowick::SaveData {
 class SaveFileOps {
  public:
   virtual ~SaveFileOps() = default;
+  // False for a missing path; throws when the system cannot tell (no permission on a folder).
   virtual bool Exists(const std::filesystem::path& p) = 0;
+  // True when the path is a folder (something that can stand where a snapshot file belongs).
+  virtual bool IsDirectory(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_directory(p, ec);
+  }
   virtual void CreateDirectories(const std::filesystem::path& p) = 0;
   // Creates or truncates the file and writes every byte.
   virtual void Write(const std::filesystem::path& p, std::span<const uint8_t> bytes) = 0;

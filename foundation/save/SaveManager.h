@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/save/GameData.h"
 #include "foundation/save/SaveFileOps.h"
@@ -27,11 +28,34 @@ class SaveManager {
     // One line, no spaces, members in this order.
     std::string ToJson() const;
   };
+  // How reading one snapshot file ended: damaged files are passed over for older ones, while an
+  // unreadable one (an I/O error, no permission) may hold the newest game and stops the load.
+  enum class ReadOutcome { Read, Missing, Damaged, Unreadable };
+  struct SnapshotRead {
+    ReadOutcome outcome = ReadOutcome::Missing;
+    std::optional<GameData> data;
+    int64_t timestampTicks = 0;
+    std::string buildId;
+    int32_t payloadSize = 0;
+    bool checksummed = false;  // the file carried a checksum and it matched
+    std::string problem;       // what went wrong, in words for the log
+  };
+  // Loaded: a snapshot was read. Missing: the slot holds no snapshot. Damaged: snapshots are there
+  // but none verifies. Unreadable: a snapshot could not be read; nothing in the slot was touched.
+  enum class LoadStatus { Loaded, Missing, Damaged, Unreadable };
   struct LoadResult {
     bool found = false;
     std::optional<GameData> data;
     std::filesystem::path path;  // the snapshot that was read
+    LoadStatus status = LoadStatus::Missing;
+    // Newer snapshots that did not verify; they were moved into the slot's "Archive" folder.
+    std::vector<std::filesystem::path> damaged;
+    std::filesystem::path archivedTo;
+    std::filesystem::path unreadable;  // with Unreadable: the file that could not be read
+    std::string problem;               // with Unreadable: why
   };
+  // An unreadable snapshot is tried this often before the load gives up on the slot.
+  static constexpr int kReadAttempts = 3;
 
   static constexpr const char* kSnapshot = "snapshot.bin";
   static constexpr const char* kPrev1 = "snapshot.prev1.bin";
@@ -51,9 +75,13 @@ class SaveManager {
   // moved or a "meta.json" that cannot be written do not stop the write; they are logged and
   // reported as "Save.Rotate".
   bool SaveAsync(const GameData& data);
-  // Reads the current slot and runs the save migrations on what it read.
+  // Reads the current slot: the newest snapshot that verifies (also a complete "snapshot.tmp"
+  // that a crash kept from being moved into place), then runs the save migrations on it.
   LoadResult LoadAsync();
   bool TryReadSnapshot(const std::filesystem::path& path, std::optional<GameData>& data);
+  // One read of one file, with the reason when it fails. `quiet` leaves out the logs and reports
+  // of a damaged file (a half-written "snapshot.tmp" is expected after a crash).
+  SnapshotRead ReadSnapshot(const std::filesystem::path& path, bool quiet = false);
 
   // "Saves" in the data folder, and a slot's folder in it.
   static std::filesystem::path SavesRoot();
@@ -69,6 +97,18 @@ class SaveManager {
 
  private:
   SaveManager();
+  SnapshotRead ReadWithRetries(const std::filesystem::path& path);
+  // Moves the older snapshots along and "snapshot.tmp" into "snapshot.bin"; only the last move
+  // throws.
+  void Rotate(const std::string& slot, const std::filesystem::path& dir);
+  void WriteMeta(const std::string& slot, const std::filesystem::path& dir, int32_t schemaVersion,
+                 int64_t timestampTicks, const std::string& buildId, int32_t payloadSize, const GameData& data);
+  // Moves files or folders of the slot into a new folder of its "Archive"; returns that folder,
+  // or an empty path when nothing could be moved.
+  std::filesystem::path MoveToArchive(const std::filesystem::path& dir, const std::string& reason,
+                                      const std::vector<std::filesystem::path>& items);
+  // A folder where a snapshot file belongs would block every save: it is moved aside.
+  void ClearObstacle(const std::string& slot, const std::filesystem::path& dir, const std::filesystem::path& p);
   std::recursive_mutex fileLock_;
   std::string currentSlotName_ = "Save1";
   std::shared_ptr<SaveFileOps> ops_;

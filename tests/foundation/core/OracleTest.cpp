@@ -95,7 +95,13 @@ TEST_F(OracleTest, OnlyTheOldestReadableSnapshotStillCountsAsALoad) {
   save_test::WriteBytes(SlotDir(1) / "snapshot.prev1.bin", {0});
   auto* o = BootReady();
   EXPECT_NEAR(o->saveData.PlayTime, 11, 0.2);
-  EXPECT_FALSE(fs::exists(SlotDir(1) / "Archive"));
+  // The two damaged ones are kept aside, so later writes cannot rotate the good one away.
+  std::vector<std::string> aside;
+  for (auto& e : fs::recursive_directory_iterator(SlotDir(1) / "Archive"))
+    if (e.is_regular_file()) aside.push_back(e.path().parent_path().filename().string().substr(0, 8) + "/" + e.path().filename().string());
+  std::sort(aside.begin(), aside.end());
+  EXPECT_EQ(aside, (std::vector<std::string>{"damaged_/snapshot.bin", "damaged_/snapshot.prev1.bin"}));
+  EXPECT_TRUE(fs::exists(SlotDir(1) / "snapshot.prev2.bin"));
   EXPECT_TRUE(Prefs::HasKey("Slot0_Playtime"));
   EXPECT_EQ(Prefs::GetString("Slot0_Date", "?"), "03/14/2025 16:05:09");
   EXPECT_TRUE(Oracle::SessionStats().loadedSave);

@@ -62,13 +62,17 @@ TEST_F(SaveManagerTest, MetaDescribesTheSnapshotByteForByte) {
   d.GameVersionCreated = "1.0.\"3\"";
   ASSERT_TRUE(store().SaveAsync(d));
   auto file = ReadBytes(SlotDir(1) / "snapshot.bin");
-  size_t payload = file.size() - 26;
+  // 26 header bytes with the build id, then the checksum text "crc32:" and 8 hex digits.
+  const size_t headerSize = 26 + 14;
+  size_t payload = file.size() - headerSize;
   EXPECT_EQ(save_test::ReadText(SlotDir(1) / "meta.json"),
             "{\"schemaVersion\":1,\"timestampUtc\":\"2025-03-14T16:05:09.1234567Z\",\"buildId\":\"1.2.17\",\"sizeBytes\":" +
                 std::to_string(payload) +
                 ",\"integrity\":\"ok\",\"createdVersion\":\"1.0.\\\"3\\\"\",\"lastVersion\":\"\"}");
   auto bytes = Harrowick::SaveData::SaveCodec::Encode(d);
-  EXPECT_EQ(std::vector<uint8_t>(file.begin() + 26, file.end()), bytes);
+  EXPECT_EQ(std::vector<uint8_t>(file.begin() + headerSize, file.end()), bytes);
+  EXPECT_EQ(file[24], 14);
+  EXPECT_EQ(std::string(file.begin() + 26, file.begin() + 32), "crc32:");
 }
 
 TEST_F(SaveManagerTest, SlotNamesAreExact) {

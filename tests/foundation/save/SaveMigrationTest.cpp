@@ -49,7 +49,8 @@ class SaveMigrationTest : public save_test::SaveWorld {
   std::vector<fs::path> Archived() {
     std::vector<fs::path> out;
     if (!fs::exists(SlotDir(1) / "Archive")) return out;
-    for (auto& e : fs::directory_iterator(SlotDir(1) / "Archive")) out.push_back(e.path());
+    for (auto& e : fs::directory_iterator(SlotDir(1) / "Archive"))
+      if (e.is_regular_file()) out.push_back(e.path());  // damaged snapshots go into folders beside them
     std::sort(out.begin(), out.end());
     return out;
   }

@@ -66,6 +66,12 @@ class FaultFileOps : public Harrowick::SaveData::SaveFileOps {
   int steps = 0;
   bool crashed = false;
   bool corruptReads = false;  // reads return one flipped bit
+  // Reads that fail as a bad sector or a missing permission would: the next `failReads` reads
+  // (-1: all of them) of files named `failReadsOf` (empty: any file) throw with `readErrno`.
+  int failReads = 0;
+  int readErrno = EIO;
+  std::string failReadsOf;
+  int reads = 0;
   std::vector<std::string> log;
 
   bool Exists(const fs::path& p) override { return disk_.Exists(p); }
@@ -91,6 +97,11 @@ class FaultFileOps : public Harrowick::SaveData::SaveFileOps {
   }
   std::vector<uint8_t> Read(const fs::path& p) override {
     if (crashed) throw std::runtime_error("the process has stopped");
+    ++reads;
+    if (failReads != 0 && (failReadsOf.empty() || p.filename() == failReadsOf)) {
+      if (failReads > 0) --failReads;
+      throw std::system_error(readErrno, std::generic_category(), "injected read failure: " + p.filename().string());
+    }
     auto b = disk_.Read(p);
     if (corruptReads && !b.empty()) b[b.size() / 2] ^= 0x10;
     return b;
