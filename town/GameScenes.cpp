@@ -29,6 +29,8 @@
 #include "world/resources/ResourceManager.h"
 #include "world/run/Autopilot.h"
 #include "hero/ui/SkillUIManager.h"
+#include "progression/ProgressionContent.h"
+#include "progression/buffs/BuffManager.h"
 #include "progression/upgrades/StatUpgradeController.h"
 #include "world/run/GameManager.h"
 #include "world/run/MapTemplate.h"
@@ -75,6 +77,7 @@ std::vector<Upgrades::Resource*> InventoryOrder() {
 }  // namespace
 
 void GameScenes::Register(const Options& options) {
+  Progression::RegisterContentTypes();
   auto& rt = engine::Runtime::Current();
   rt.RegisterScene("Boot", [] { BuildBoot(); });
   rt.RegisterScene(Harrowick::Oracle::MainScene, [options] { BuildMain(options); });
@@ -111,6 +114,7 @@ void GameScenes::BuildMain(const Options& options) {
   Manager("GameplayStatTracker")->AddComponent<Stats::GameplayStatTracker>();
   Skills::SkillController::Create();
   Manager("StatUpgradeController")->AddComponent<Upgrades::StatUpgradeController>();
+  Manager("BuffManager")->AddComponent<Buffs::BuffManager>();
   Manager("EnemyKillTracker")->AddComponent<Stats::EnemyKillTracker>();
   Manager("TargetRegistry")->AddComponent<TargetRegistry>();
   Audio::AudioManager::CreateFromContent();

@@ -12,6 +12,7 @@
 #include "engine/content/AssetRef.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/draw/Sprites.h"
+#include "progression/ProgressionContent.h"
 #include "world/WorldContent.h"
 #include "world/resources/ResourceDrop.h"
 
@@ -20,6 +21,7 @@ namespace content_check {
 inline void RegisterAllContentTypes() {
   engine::Sprites::RegisterContentTypes();
   Dunmarrow::World::RegisterContentTypes();
+  Dunmarrow::Progression::RegisterContentTypes();
 }
 
 class ContentCheck : public ::testing::Test {
