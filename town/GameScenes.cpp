@@ -32,6 +32,7 @@
 #include "progression/ProgressionContent.h"
 #include "progression/buffs/BuffManager.h"
 #include "progression/upgrades/StatUpgradeController.h"
+#include "town/TownWindowManager.h"
 #include "world/run/GameManager.h"
 #include "world/run/MapTemplate.h"
 #include "world/run/RunJournal.h"
@@ -43,7 +44,6 @@
 #include "world/tasks/kinds/MeetingTemplates.h"
 #include "world/town/TownBackdrop.h"
 #include "world/town/TownView.h"
-#include "world/town/TownWindowManager.h"
 #include "world/ui/ResourceInventoryUI.h"
 #include "world/ui/RunResourceTrackerUI.h"
 
@@ -118,7 +118,6 @@ void GameScenes::BuildMain(const Options& options) {
   Manager("EnemyKillTracker")->AddComponent<Stats::EnemyKillTracker>();
   Manager("TargetRegistry")->AddComponent<TargetRegistry>();
   Audio::AudioManager::CreateFromContent();
-  auto* windows = Manager("TownWindowManager")->AddComponent<UI::TownWindowManager>();
   Manager("NpcObjectStateController")->AddComponent<NPC::NpcObjectStateController>();
   Manager("LocationObjectStateController")->AddComponent<LocationObjectStateController>();
 
@@ -151,9 +150,11 @@ void GameScenes::BuildMain(const Options& options) {
   meetings->StretchToParent();
   // The scene is built in one activation batch: the managers wake at its end, so they are
   // wired through the pointers made here rather than their instances.
-  windows->AddWindow(inventory->gameObject(), townView->inventoryButton.get());
   Skills::SkillUIManager* skills = Skills::SkillUIManager::Create(ui, {}, false);
-  windows->AddWindow(skills->gameObject(), townView->skillsButton.get());
+  // The town's window switcher and its button row; each town window joins it with one line.
+  UI::TownWindowManager* windows = UI::TownWindowManager::Create(townView->gameObject());
+  windows->SetWindow(windows->inventory, inventory->gameObject());
+  windows->SetWindow(windows->skills, skills->gameObject());
 
   {
     engine::ActivationBatch batch;

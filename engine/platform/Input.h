@@ -20,6 +20,8 @@ class Input {
   static Vec2 mousePosition() { return mouse_; }
   static float mouseScrollDelta() { return wheel_; }
   static int touchCount() { return touches_; }
+  // A mouse (or other pointer with buttons) is attached: the window says so; headless has none.
+  static bool mousePresent() { return mousePresent_; }
   static const std::string& textInput() { return text_; }
 
   // Fed by the window (or by tests).
@@ -32,6 +34,7 @@ class Input {
   static void AddWheel(float d) { wheel_ += d; }
   static void AddText(const std::string& t) { text_ += t; }
   static void SetTouchCount(int n) { touches_ = n; }
+  static void SetMousePresent(bool present) { mousePresent_ = present; }
   static void Reset();
 
  private:
@@ -40,6 +43,7 @@ class Input {
   inline static Vec2 mouse_{};
   inline static float wheel_ = 0;
   inline static int touches_ = 0;
+  inline static bool mousePresent_ = false;
   inline static std::string text_;
 };
 

@@ -51,6 +51,7 @@ bool Window::Open(const std::string& title, int width, int height, bool vsync, s
   }
   SDL_StartTextInput();
   Platform::SetHeadless(false);
+  Input::SetMousePresent(true);
   return true;
 }
 

@@ -39,7 +39,7 @@
 #include "world/services/ITaskbarFlasher.h"
 #include "world/stats/GameplayStatTracker.h"
 #include "world/tasks/TaskController.h"
-#include "world/town/TownWindowManager.h"
+#include "world/services/ITownWindows.h"
 #include "world/ui/GeneralStatsUIReferences.h"
 #include "world/ui/RunDropUI.h"
 #include "world/ui/RunResourceTrackerUI.h"
@@ -315,7 +315,7 @@ void GameManager::StartRun(const MapGenerationConfig* config) {
   }
   SetCurrentGenerationConfig(config);
   ApplyCloudPermission();
-  if (auto* windows = UI::TownWindowManager::Instance()) windows->CloseAllWindows();
+  Services::ITownWindows::CloseAll();
   StartRun();
 }
 

@@ -88,16 +88,9 @@ TownView* TownView::Create(GameObject* parent, const std::vector<const MapGenera
     y += kCardHeight + 20;
   }
 
-  // Bottom-left: the inventory and the save corner.
-  engine::ui::Button* inventory = WindowSkin::Button(root->gameObject(), "Inventory", {240, 72}, "Inventory Button");
-  Corner(RectTransform::Of(inventory), {0, 0}, {240, 72}, {40, 40});
-  view->inventoryButton = inventory;
-  engine::ui::Button* skills = WindowSkin::Button(root->gameObject(), "Skills", {240, 72}, "Skills Button");
-  Corner(RectTransform::Of(skills), {0, 0}, {240, 72}, {40, 128});
-  view->skillsButton = skills;
-
+  // Under the name: the save corner.
   engine::ui::Image* saves = WindowSkin::Frame(root->gameObject(), "panel_inner", {420, 72}, "Saves");
-  Corner(saves->rectTransform(), {0, 0}, {420, 72}, {300, 40});
+  Corner(saves->rectTransform(), {0, 1}, {420, 72}, {40, 132});
   saves->raycastTarget = false;
   engine::ui::Text* status = WindowSkin::Label(saves->gameObject(), "File 1", WindowSkin::kSmallSize, WindowSkin::kText,
                                                TextAnchor::MiddleLeft, "Status");

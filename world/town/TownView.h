@@ -12,13 +12,11 @@ class Text;
 namespace Dunmarrow::UI {
 
 // The town's screen over the town backdrop: the game's name, one card per map with its button
-// and statistics, the inventory button and the save corner. The run loop wires the map buttons;
-// the window switcher wires the inventory button.
+// and statistics, and the save corner. The run loop wires the map buttons; the window switcher
+// adds its row of window buttons.
 class TownView : public engine::Component {
  public:
   std::vector<MapGeneration::MapGenerationButton> mapButtons;
-  engine::Ref<engine::ui::Button> inventoryButton;
-  engine::Ref<engine::ui::Button> skillsButton;
   engine::Ref<engine::GameObject> savesObject;
   engine::Ref<engine::ui::Button> saveButton;
   engine::Ref<engine::ui::Text> saveStatusText;

@@ -1,0 +1,93 @@
+// The town with each of its windows open, drawn offscreen at 1280x720 and 1920x1080 to PNGs
+// in the temp folder (to look at), with a check that no text spills out of its window.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "GameFixture.h"
+#include "engine/draw/RenderSystem.h"
+#include "engine/draw/Renderer2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "town/TownWindowManager.h"
+
+using namespace app_test;
+using Dunmarrow::UI::TownWindowManager;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Size {
+  int w, h;
+};
+
+class TownWindowsRender : public GameFixture, public testing::WithParamInterface<Size> {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    engine::ui::Screen::SetSize(GetParam().w, GetParam().h);
+    ASSERT_TRUE(engine::Renderer2D::Instance().CreateOffscreen(GetParam().w, GetParam().h));
+  }
+  void TearDown() override {
+    engine::Renderer2D::Instance().ReleaseTarget();
+    engine::ui::Screen::ClearOverrides();
+    GameFixture::TearDown();
+  }
+  fs::path Render(const std::string& name) {
+    Frames(2);
+    engine::RenderSystem::RenderFrame();
+    fs::path png = fs::temp_directory_path() /
+                   ("dm_town_" + name + "_" + std::to_string(GetParam().w) + ".png");
+    EXPECT_TRUE(engine::Renderer2D::Instance().SavePng(png.string()));
+    return png;
+  }
+  // Every visible text under `window` lies inside the window's rectangle (the part a scroll
+  // view's mask lets through; the title ribbon sits on the top edge by design).
+  void ExpectTextsInside(engine::GameObject* window, const fs::path& png) {
+    auto* root = engine::ui::RectTransform::Of(window);
+    ASSERT_NE(root, nullptr);
+    const engine::Rect outer = root->worldRect();
+    for (auto* t : window->GetComponentsInChildren<engine::ui::Text>(false)) {
+      if (t->text().empty()) continue;
+      if (t->gameObject()->parent() && t->gameObject()->parent()->name() == "Title") continue;
+      engine::Rect r = t->rectTransform()->worldRect();
+      if (auto* mask = t->gameObject()->GetComponentInParent<engine::ui::RectMask2D>()) {
+        const engine::Rect clip = mask->ClipRect();
+        const float x0 = std::max(r.x, clip.x), y0 = std::max(r.y, clip.y);
+        const float x1 = std::min(r.x + r.w, clip.x + clip.w), y1 = std::min(r.y + r.h, clip.y + clip.h);
+        if (x1 <= x0 || y1 <= y0) continue;  // scrolled out of view
+        r = {x0, y0, x1 - x0, y1 - y0};
+      }
+      EXPECT_TRUE(r.x >= outer.x - 1 && r.y >= outer.y - 1 && r.x + r.w <= outer.x + outer.w + 1 &&
+                  r.y + r.h <= outer.y + outer.h + 1)
+          << "'" << t->text() << "' leaves its window in " << png;
+    }
+  }
+};
+
+TEST_P(TownWindowsRender, EveryTownWindow) {
+  Boot();
+  Seconds(1);
+  auto* windows = TownWindowManager::Instance();
+  ASSERT_NE(windows, nullptr);
+  windows->CloseAllWindows();
+  Render("closed");
+  for (TownWindowManager::WindowReference* ref : windows->AllWindows()) {
+    if (!ref->window || !ref->button) continue;
+    engine::ui::Button* button = ref->button.get();
+    button->Press();
+    const std::string name = ref->window->name();
+    const fs::path png = Render(name);
+    ExpectTextsInside(ref->window.get(), png);
+    windows->CloseAllWindows();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TownWindowsRender, testing::Values(Size{1280, 720}, Size{1920, 1080}),
+                         [](const auto& info) { return std::to_string(info.param.w); });
+
+}  // namespace
