@@ -259,11 +259,9 @@ void TownWindowManager::HandleLoadData() {
   UpdateTownButtonsVisibility();
   firstOpeningShown_ = true;
   prefs->Tutorial = true;
-  try {
-    Harrowick::EventHandler::SaveData();
-  } catch (const std::exception& e) {
-    engine::Log::Error("SaveData after the first opening failed: {}", e.what());
-  }
+  // Not inside the load event: owners that have not rebuilt from the new save yet would copy
+  // their old state into it.
+  saveAfterFirstOpening_ = true;
 }
 
 void TownWindowManager::PollCloseAllWindows() {
@@ -282,6 +280,14 @@ void TownWindowManager::PollCloseAllWindows() {
 }
 
 void TownWindowManager::Update() {
+  if (saveAfterFirstOpening_) {
+    saveAfterFirstOpening_ = false;
+    try {
+      Harrowick::EventHandler::SaveData();
+    } catch (const std::exception& e) {
+      engine::Log::Error("SaveData after the first opening failed: {}", e.what());
+    }
+  }
   if (engine::Input::GetKeyDown(SDLK_ESCAPE)) escapeLatched_ = true;
   if (engine::Input::mousePresent() && engine::Input::GetMouseButtonDown(1)) rightLatched_ = true;
 }

@@ -140,6 +140,7 @@ class TownWindowManager : public engine::Component, public Services::ITownWindow
   std::vector<Wiring> wiring_;
   std::vector<std::pair<engine::Ref<engine::ui::Button>, engine::Ref<engine::ui::Button>>> dropdownLinks_;
   bool firstOpeningShown_ = false;
+  bool saveAfterFirstOpening_ = false;
   engine::EventToken loadToken_ = 0;
   bool loadHooked_ = false;
   bool escapeLatched_ = false;

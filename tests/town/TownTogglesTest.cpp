@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/draw/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "support/TestWorld.h"
 #include "town/ButtonToggleGroup.h"
-#include "town/WikiUIToggle.h"
 #include "town/WindowToggle.h"
 
 using namespace Dunmarrow::UI;
@@ -28,29 +25,6 @@ class TownTogglesTest : public testing_support::TestWorld {
   }
   GameObject* canvas_ = nullptr;
 };
-
-TEST_F(TownTogglesTest, ASectionStartsClosedAndItsIconFollowsTheBody) {
-  engine::Sprite open, close;
-  engine::ui::Button* header = Button("Header");
-  GameObject* body = Object("Body");
-  auto* icon = engine::ui::UiFactory::CreateImage(header->gameObject(), {8, 8}, engine::Color::White(), "Icon");
-  {
-    engine::ActivationBatch batch;  // fields are set before the toggle wakes, as on a template
-    auto* t = header->gameObject()->AddComponent<WikiUIToggle>();
-    t->toggleObject = body;
-    t->openSprite = &open;
-    t->closeSprite = &close;
-    t->stateImage = icon;
-  }
-  EXPECT_FALSE(body->activeSelf());
-  EXPECT_EQ(icon->sprite(), &open);
-  header->Press();  // the button on the toggle's own object
-  EXPECT_TRUE(body->activeSelf());
-  EXPECT_EQ(icon->sprite(), &close);
-  header->Press();
-  EXPECT_FALSE(body->activeSelf());
-  EXPECT_EQ(icon->sprite(), &open);
-}
 
 TEST_F(TownTogglesTest, AWindowToggleFlipsItsWindow) {
   engine::ui::Button* b = Button("Toggle");

@@ -198,7 +198,14 @@ TEST_F(TownWindowManagerTest, MachineMarkersShowOnlyWhileTheirWindowIsClosed) {
 TEST_F(TownWindowManagerTest, ANewSaveOpensTheQuestLogAndInventoryOnce) {
   auto* root = engine::GameObject::Create("Oracle")->AddComponent<Harrowick::Oracle>();
   root->saveData.SavedPreferences->Tutorial = false;
+  int saves = 0;
+  auto token = Harrowick::EventHandler::OnSaveData.Subscribe([&] { ++saves; });
   Harrowick::EventHandler::LoadData();
+  // The save is asked for after the load event, once every owner has rebuilt from the new save.
+  EXPECT_EQ(saves, 0);
+  Frames(2);
+  EXPECT_EQ(saves, 1);
+  Harrowick::EventHandler::OnSaveData.Unsubscribe(token);
   EXPECT_TRUE(Open(m_->quests));
   EXPECT_TRUE(Open(m_->inventory));
   EXPECT_TRUE(m_->autoPin->activeSelf());
