@@ -52,11 +52,18 @@ void BuffManager::Awake() {
   isInstance_ = true;
   Services::IBuffManager::SetInstance(this);
   ClearActiveBuffs(false);
-  loadToken_ = Harrowick::EventHandler::OnLoadData.Subscribe([this] { LoadSlots(); }, this);
+  // A world torn down without destroy hooks leaves these behind; they then do nothing.
+  std::weak_ptr<int> alive = life();
+  loadToken_ = Harrowick::EventHandler::OnLoadData.Subscribe(
+      [this, alive] {
+        if (!alive.expired()) LoadSlots();
+      },
+      this);
   // Running buffs and cooldowns belong to the slot being left: a switch, a wipe or an import
   // starts without them.
   resetToken_ = Harrowick::EventHandler::OnResetData.Subscribe(
-      [this] {
+      [this, alive] {
+        if (alive.expired()) return;
         ClearActiveBuffs(false);
         ResetCooldowns();
       },

@@ -5,12 +5,10 @@
 
 #include "engine/content/JsonFields.h"
 #include "engine/core/NumberFormat.h"
-#include "engine/core/Runtime.h"
-#include "engine/core/Time.h"
 #include "engine/draw/Sprites.h"
 #include "foundation/text/CalcUtils.h"
 #include "world/services/ICauldronManager.h"
-#include "world/tasks/kinds/IQuestManager.h"
+#include "world/services/IQuestService.h"
 
 namespace Dunmarrow::Buffs {
 
@@ -22,18 +20,7 @@ constexpr const char* kEffectNames[] = {
     "InstantTasks",       "ResourceMultiplier",  "CritChancePercent"};
 constexpr int kEffectCount = 11;
 
-// The registered quest manager, else one found in the scene (looked for at most once a frame,
-// so a scene without quests does not pay a scan per question).
-const Tasks::IQuestManager* Quests() {
-  if (auto* q = Tasks::IQuestManager::Instance()) return q;
-  static int64_t lastScan = -1;
-  const int64_t frame = engine::Time::frameCount();
-  if (frame == lastScan) return nullptr;
-  lastScan = frame;
-  auto* found = engine::Runtime::Current().FindObjectOfType<Tasks::IQuestManager>();
-  if (found) Tasks::IQuestManager::SetInstance(found);
-  return found;
-}
+const Services::IQuestService* Quests() { return Services::IQuestService::Instance(); }
 
 bool IsReapDistance(BuffEffectType t) {
   return t == BuffEffectType::MaxDistancePercent || t == BuffEffectType::MaxDistanceIncrease;
@@ -58,13 +45,13 @@ std::string BuffRecipe::GetDisplayName() const { return title.empty() ? name : t
 bool BuffRecipe::UpgradeCompleted(const BuffUpgrade& upgrade) {
   const Quests::QuestData* quest = upgrade.quest.get();
   if (!quest) return false;
-  const Tasks::IQuestManager* quests = Quests();
+  const Services::IQuestService* quests = Quests();
   return quests && quests->IsQuestCompleted(quest);
 }
 
 bool BuffRecipe::Unlocked() const {
   if (requiredQuest.empty()) return true;
-  const Tasks::IQuestManager* quests = Quests();
+  const Services::IQuestService* quests = Quests();
   // A named quest that no asset has can never be completed.
   return quests && requiredQuest.get() && quests->IsQuestCompleted(requiredQuest.get());
 }

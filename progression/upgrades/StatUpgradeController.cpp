@@ -28,8 +28,10 @@ void StatUpgradeController::Awake() {
   if (upgrades.empty())
     for (auto* u : engine::ContentDatabase::LoadAll<StatUpgrade>("Upgrades")) upgrades.push_back(u);
   LoadState();
-  loadToken_ = Harrowick::EventHandler::OnLoadData.Subscribe([this] { LoadState(); }, this);
-  saveToken_ = Harrowick::EventHandler::OnSaveData.Subscribe([this] { SaveState(); }, this);
+  // A world torn down without destroy hooks leaves these behind; they then do nothing.
+  std::weak_ptr<int> alive = life();
+  loadToken_ = Harrowick::EventHandler::OnLoadData.Subscribe([this, alive] { if (!alive.expired()) LoadState(); }, this);
+  saveToken_ = Harrowick::EventHandler::OnSaveData.Subscribe([this, alive] { if (!alive.expired()) SaveState(); }, this);
 }
 
 void StatUpgradeController::OnDestroy() {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +25,7 @@
 #include "world/quests/QuestData.h"
 #include "world/services/ICauldronManager.h"
 #include "world/stats/GameplayStatTracker.h"
-#include "world/tasks/kinds/IQuestManager.h"
+#include "world/services/IQuestService.h"
 
 namespace buff_test {
 
@@ -36,10 +37,13 @@ using Dunmarrow::Stats::GameplayStatTracker;
 using Harrowick::SaveData::GameData;
 
 // Quests completed by name of their asset.
-class FakeQuests : public engine::Component, public Dunmarrow::Tasks::IQuestManager {
+class FakeQuests : public engine::Component, public Dunmarrow::Services::IQuestService {
  public:
   std::set<std::string> completed;
-  void OnNpcMet(const std::string&) override {}
+  bool IsQuestInProgress(const std::string&) const override { return false; }
+  std::vector<std::string> ActiveQuestIds() const override { return {}; }
+  std::vector<std::string> ReadyQuestIds() const override { return {}; }
+  bool TurnIn(const std::string&) override { return false; }
   bool IsQuestCompleted(const Dunmarrow::Quests::QuestData* quest) const override {
     return quest && completed.count(quest->name) > 0;
   }
