@@ -71,10 +71,10 @@ void Animator::Rebind() {
   Enter(controller_->defaultStateIndex(), 0.0f);
 }
 
-int Animator::Param(const std::string& name) const {
+int Animator::Param(std::string_view name) const {
   if (!controller_) return -1;
   int i = controller_->FindParameter(name);
-  if (i < 0 && reported_.insert("p:" + name).second)
+  if (i < 0 && reported_.insert(std::string("p:").append(name)).second)
     Log::Warning("Animator on '{}': parameter '{}' does not exist.", gameObject() ? gameObject()->name() : "?", name);
   return i;
 }
@@ -85,12 +85,12 @@ bool TypeMatches(const AnimatorController* c, int i, AnimatorController::Paramet
 }
 }  // namespace
 
-int Animator::WritableParam(const std::string& name, AnimatorController::ParameterType want) {
+int Animator::WritableParam(std::string_view name, AnimatorController::ParameterType want) {
   int i = Param(name);
   if (i < 0) return -1;
   auto have = controller_->parameters[static_cast<size_t>(i)].type;
   if (have != want) {
-    if (reported_.insert("t:" + name).second)
+    if (reported_.insert(std::string("t:").append(name)).second)
       Log::Warning("Animator on '{}': parameter '{}' is a {}, not a {}.", gameObject() ? gameObject()->name() : "?", name,
                    TypeName(have), TypeName(want));
     return -1;
@@ -98,48 +98,48 @@ int Animator::WritableParam(const std::string& name, AnimatorController::Paramet
   return i;
 }
 
-void Animator::SetFloat(const std::string& name, float value) {
+void Animator::SetFloat(std::string_view name, float value) {
   int i = WritableParam(name, AnimatorController::ParameterType::Float);
   if (i >= 0) values_[static_cast<size_t>(i)] = value;
 }
 
-float Animator::GetFloat(const std::string& name) const {
+float Animator::GetFloat(std::string_view name) const {
   if (!controller_) return 0.0f;
   int i = controller_->FindParameter(name);
   if (i < 0 || !TypeMatches(controller_, i, AnimatorController::ParameterType::Float)) return 0.0f;
   return values_[static_cast<size_t>(i)];
 }
 
-void Animator::SetBool(const std::string& name, bool value) {
+void Animator::SetBool(std::string_view name, bool value) {
   int i = WritableParam(name, AnimatorController::ParameterType::Bool);
   if (i >= 0) values_[static_cast<size_t>(i)] = value ? 1.0f : 0.0f;
 }
 
-bool Animator::GetBool(const std::string& name) const {
+bool Animator::GetBool(std::string_view name) const {
   if (!controller_) return false;
   int i = controller_->FindParameter(name);
   if (i < 0 || !TypeMatches(controller_, i, AnimatorController::ParameterType::Bool)) return false;
   return values_[static_cast<size_t>(i)] != 0.0f;
 }
 
-void Animator::SetTrigger(const std::string& name) {
+void Animator::SetTrigger(std::string_view name) {
   int i = WritableParam(name, AnimatorController::ParameterType::Trigger);
   if (i >= 0) values_[static_cast<size_t>(i)] = 1.0f;
 }
 
-void Animator::ResetTrigger(const std::string& name) {
+void Animator::ResetTrigger(std::string_view name) {
   int i = WritableParam(name, AnimatorController::ParameterType::Trigger);
   if (i >= 0) values_[static_cast<size_t>(i)] = 0.0f;
 }
 
-bool Animator::IsTriggerSet(const std::string& name) const {
+bool Animator::IsTriggerSet(std::string_view name) const {
   if (!controller_) return false;
   int i = controller_->FindParameter(name);
   if (i < 0 || !TypeMatches(controller_, i, AnimatorController::ParameterType::Trigger)) return false;
   return values_[static_cast<size_t>(i)] != 0.0f;
 }
 
-bool Animator::HasParameter(const std::string& name) const { return controller_ && controller_->FindParameter(name) >= 0; }
+bool Animator::HasParameter(std::string_view name) const { return controller_ && controller_->FindParameter(name) >= 0; }
 
 bool Animator::Play(const std::string& state, float normalizedTime) {
   if (!controller_) return false;

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
@@ -44,14 +45,14 @@ class Animator : public Component {
   const AnimatorController* controller() const { return controller_; }
 
   // Parameters. An unknown name is reported once per animator and otherwise ignored.
-  void SetFloat(const std::string& name, float value);
-  float GetFloat(const std::string& name) const;
-  void SetBool(const std::string& name, bool value);
-  bool GetBool(const std::string& name) const;
-  void SetTrigger(const std::string& name);
-  void ResetTrigger(const std::string& name);
-  bool IsTriggerSet(const std::string& name) const;
-  bool HasParameter(const std::string& name) const;
+  void SetFloat(std::string_view name, float value);
+  float GetFloat(std::string_view name) const;
+  void SetBool(std::string_view name, bool value);
+  bool GetBool(std::string_view name) const;
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  bool IsTriggerSet(std::string_view name) const;
+  bool HasParameter(std::string_view name) const;
 
   // Starts a state from a normalised time (0 = the beginning); false (logged) for an unknown state.
   bool Play(const std::string& state, float normalizedTime = 0.0f);
@@ -84,8 +85,8 @@ class Animator : public Component {
   void FireEvents(const AnimationClip& clip, long long fromFrame, long long toFrame);
   bool ConditionsHold(const AnimatorController::Transition& t) const;
   bool TryTransition();
-  int Param(const std::string& name) const;
-  int WritableParam(const std::string& name, AnimatorController::ParameterType want);
+  int Param(std::string_view name) const;
+  int WritableParam(std::string_view name, AnimatorController::ParameterType want);
 
   const AnimatorController* controller_ = nullptr;
   std::vector<float> values_;

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <cmath>
+#include <set>
 
 #include "engine/content/ContentDatabase.h"
 
@@ -219,13 +220,13 @@ bool AnimatorController::Load(const nlohmann::json& j, std::string& error) {
 bool AnimatorController::Finalize(std::string& error) {
   finalized_ = false;
   stateIndex_.clear();
-  parameterIndex_.clear();
   if (states.empty()) {
     error = "the controller has no states";
     return false;
   }
+  std::set<std::string_view> declared;
   for (size_t i = 0; i < parameters.size(); ++i)
-    if (!parameterIndex_.emplace(parameters[i].name, static_cast<int>(i)).second) {
+    if (!declared.insert(parameters[i].name).second) {
       error = "the parameter \"" + parameters[i].name + "\" is declared twice";
       return false;
     }
@@ -297,9 +298,11 @@ int AnimatorController::FindState(const std::string& name) const {
   return it == stateIndex_.end() ? -1 : it->second;
 }
 
-int AnimatorController::FindParameter(const std::string& name) const {
-  auto it = parameterIndex_.find(name);
-  return it == parameterIndex_.end() ? -1 : it->second;
+int AnimatorController::FindParameter(std::string_view name) const {
+  // Controllers hold a handful of parameters, set many times a frame: a scan beats the tree.
+  for (size_t i = 0; i < parameters.size(); ++i)
+    if (parameters[i].name == name) return static_cast<int>(i);
+  return -1;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
@@ -90,7 +91,7 @@ class AnimatorController : public Asset {
   bool finalized() const { return finalized_; }
 
   int FindState(const std::string& name) const;
-  int FindParameter(const std::string& name) const;
+  int FindParameter(std::string_view name) const;
   int defaultStateIndex() const { return defaultIndex_; }
   // Transitions to try from a state, in order (any-state ones first).
   const std::vector<int>& TransitionsFrom(int state) const { return byState_[static_cast<size_t>(state)]; }
@@ -99,7 +100,7 @@ class AnimatorController : public Asset {
   static void RegisterContentType();
 
  private:
-  std::map<std::string, int> stateIndex_, parameterIndex_;
+  std::map<std::string, int> stateIndex_;
   std::vector<std::vector<int>> byState_;
   int defaultIndex_ = -1;
   bool finalized_ = false;

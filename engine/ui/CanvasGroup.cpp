@@ -4,6 +4,7 @@ namespace engine::ui {
 
 float CanvasGroup::AlphaOf(const GameObject* go) {
   float a = 1.0f;
+  if (live_ == 0) return a;
   for (const GameObject* g = go; g; g = g->parent()) {
     if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
       a *= cg->alpha;
@@ -14,6 +15,7 @@ float CanvasGroup::AlphaOf(const GameObject* go) {
 }
 
 bool CanvasGroup::InteractableAt(const GameObject* go) {
+  if (live_ == 0) return true;
   for (const GameObject* g = go; g; g = g->parent()) {
     if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
       if (!cg->interactable) return false;
@@ -24,6 +26,7 @@ bool CanvasGroup::InteractableAt(const GameObject* go) {
 }
 
 bool CanvasGroup::BlocksRaycastsAt(const GameObject* go) {
+  if (live_ == 0) return true;
   for (const GameObject* g = go; g; g = g->parent()) {
     if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
       if (!cg->blocksRaycasts) return false;

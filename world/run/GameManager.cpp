@@ -224,7 +224,8 @@ void GameManager::UpdateGenerationButtonStats() {
   for (const MapGenerationButton& entry : generationButtons) {
     if (!entry.config) continue;
     References::UI::GeneralStatsUIReferences* ui = entry.statsUI.get();
-    if (!ui) continue;
+    // The town's map buttons are hidden during a run; they catch up when the town shows again.
+    if (!ui || !ui->gameObject()->activeInHierarchy()) continue;
     auto [left, right] = MapStatsTexts(*tracker, entry.config);
     if (engine::ui::Text* t = ui->distanceLongestTasksText.get(); t && t->text() != left) t->setText(std::move(left));
     if (engine::ui::Text* t = ui->killsDamageDeathsText.get(); t && t->text() != right) t->setText(std::move(right));
