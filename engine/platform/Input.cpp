@@ -19,6 +19,7 @@ void Input::ReleaseKey(int key) {
 }
 void Input::PressMouse(int b) {
   if (b < 0 || b > 2) return;
+  pointerSeen_ = true;
   if (!mouseHeld_[b]) mouseDown_[b] = true;
   mouseHeld_[b] = true;
 }
@@ -32,6 +33,7 @@ void Input::Reset() {
   BeginFrame();
   for (int i = 0; i < 3; ++i) mouseHeld_[i] = false;
   mouse_ = {};
+  pointerSeen_ = false;
   touches_ = 0;
 }
 

@@ -22,13 +22,18 @@ class Input {
   static int touchCount() { return touches_; }
   // A mouse (or other pointer with buttons) is attached: the window says so; headless has none.
   static bool mousePresent() { return mousePresent_; }
+  // Whether a pointer has ever reported in (a window's mouse, or a test's); headless play has none.
+  static bool pointerSeen() { return pointerSeen_; }
   static const std::string& textInput() { return text_; }
 
   // Fed by the window (or by tests).
   static void BeginFrame();
   static void PressKey(int key);
   static void ReleaseKey(int key);
-  static void SetMouse(Vec2 p) { mouse_ = p; }
+  static void SetMouse(Vec2 p) {
+    mouse_ = p;
+    pointerSeen_ = true;
+  }
   static void PressMouse(int b);
   static void ReleaseMouse(int b);
   static void AddWheel(float d) { wheel_ += d; }
@@ -41,6 +46,7 @@ class Input {
   inline static std::unordered_set<int> held_, down_, up_;
   inline static bool mouseHeld_[3]{}, mouseDown_[3]{}, mouseUp_[3]{};
   inline static Vec2 mouse_{};
+  inline static bool pointerSeen_ = false;
   inline static float wheel_ = 0;
   inline static int touches_ = 0;
   inline static bool mousePresent_ = false;

@@ -5,7 +5,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/Platform.h"
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/IBeginDragHandler.h"
@@ -80,8 +79,8 @@ void EventSystem::Update() {
     PointerEventData& d = data_[0];
     ExecuteEvents::Execute<IUpdateSelectedHandler>(sel, [&](IUpdateSelectedHandler* h) { h->OnUpdateSelected(d); });
   }
-  // Without a window there is no pointer to follow.
-  if (!readInput || Platform::headless()) return;
+  // Until a pointer reports in (never, without a window) there is nothing to follow.
+  if (!readInput || !Input::pointerSeen()) return;
   Vec2 mouse = Input::mousePosition();
   Vec2 pos = pointer_;
   // The real mouse takes over only when it moves, so a simulated pointer stays where it was put.

@@ -155,11 +155,6 @@ class CombatScenario : public GameFixture, public ::testing::WithParamInterface<
     terrain_.reset();
     GameFixture::TearDown();
   }
-  References::UI::GeneralStatsUIReferences* StatsOf(const Dunmarrow::MapGeneration::MapGenerationConfig* config) {
-    for (const auto& entry : gm()->generationButtons)
-      if (entry.config == config) return entry.statsUI.get();
-    return nullptr;
-  }
   KillLog kills_;
   std::optional<PinnedTerrain> terrain_;
 };
@@ -273,15 +268,14 @@ TEST_P(CombatScenario, TheHeroFightsKeepsTheDropsAndIsReapedAtTheReapDistance) {
   EXPECT_NEAR(stones[0]->position().x, fellAt.x, 0.25f);
   EXPECT_NEAR(stones[0]->position().y, fellAt.y, 0.25f);
 
-  // The death window, and the map's statistics in town meanwhile.
+  // The death window, and the map's statistics the town's button will show (the hidden button
+  // itself is written when the town shows again).
   ASSERT_TRUE(gm()->deathWindow);
   EXPECT_TRUE(gm()->deathWindow->activeInHierarchy());
   EXPECT_TRUE(tracker->RunInProgress);  // recorded when the next run starts
   Frames(10);
-  auto* stats = StatsOf(config);
-  ASSERT_TRUE(stats && stats->killsDamageDeathsText);
-  EXPECT_EQ(stats->killsDamageDeathsText->text().rfind("Kills: " + std::to_string(killCount) + "\n", 0), 0u)
-      << stats->killsDamageDeathsText->text();
+  const std::string killsLine = Dunmarrow::GameManager::MapStatsTexts(*tracker, config).second;
+  EXPECT_EQ(killsLine.rfind("Kills: " + std::to_string(killCount) + "\n", 0), 0u) << killsLine;
 
   // The countdown ends: a new run on the same map, the reaped one recorded.
   const int runsBefore = static_cast<int>(tracker->RecentRuns().size());

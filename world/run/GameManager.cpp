@@ -189,7 +189,7 @@ void GameManager::Update() {
   if (!isInstance_) return;
   const float now = engine::Time::time();
   if (now >= nextStatsUpdateTime_) {
-    UpdateGenerationButtonStats();
+    UpdateGenerationButtonStats(false);
     nextStatsUpdateTime_ = now + statsUpdateInterval;
   }
   // A queued retreat waits until the run is set up and the hero has left combat.
@@ -218,14 +218,14 @@ std::pair<std::string, std::string> GameManager::MapStatsTexts(const Stats::Game
   return {std::move(left), std::move(right)};
 }
 
-void GameManager::UpdateGenerationButtonStats() {
+void GameManager::UpdateGenerationButtonStats(bool hiddenToo) {
   Stats::GameplayStatTracker* tracker = Tracker();
   if (!tracker) return;
   for (const MapGenerationButton& entry : generationButtons) {
     if (!entry.config) continue;
     References::UI::GeneralStatsUIReferences* ui = entry.statsUI.get();
-    // The town's map buttons are hidden during a run; they catch up when the town shows again.
-    if (!ui || !ui->gameObject()->activeInHierarchy()) continue;
+    // The periodic refresh skips the town's map buttons while a run hides them.
+    if (!ui || (!hiddenToo && !ui->gameObject()->activeInHierarchy())) continue;
     auto [left, right] = MapStatsTexts(*tracker, entry.config);
     if (engine::ui::Text* t = ui->distanceLongestTasksText.get(); t && t->text() != left) t->setText(std::move(left));
     if (engine::ui::Text* t = ui->killsDamageDeathsText.get(); t && t->text() != right) t->setText(std::move(right));
@@ -366,6 +366,7 @@ void GameManager::CallOffRun(const std::string& why) {
   mapCamera_.reset();
   SetActive(savesObject, true);
   SetActive(tavernUI, true);
+  UpdateGenerationButtonStats();
   SetActive(mapUI, false);
 }
 
@@ -557,6 +558,7 @@ void GameManager::BeginReturn(bool abandon) {
 
 void GameManager::ShowTownView() {
   SetActive(tavernUI, true);
+  UpdateGenerationButtonStats();
   SetActive(mapUI, false);
   SetActive(savesObject, true);
   if (auto* panel = runCalebUI.get()) panel->gameObject()->SetActive(false);

@@ -131,7 +131,8 @@ class GameManager : public Utilities::Singleton<GameManager> {
   void AbandonRun();
   void CleanupMap();
   void RefreshRunButtonsUI();
-  void UpdateGenerationButtonStats();
+  // `hiddenToo` also writes the buttons while the town is hidden (a run just ended).
+  void UpdateGenerationButtonStats(bool hiddenToo = true);
   void HideTooltip();
   void EnableMildred();
 
