@@ -23,6 +23,7 @@
 #include "engine/draw/Sprites.h"
 #include "foundation/text/TextStrings.h"
 #include "foundation/utilities/UITicker.h"
+#include "gear/GearContent.h"
 #include "world/WorldContent.h"
 #include "world/map/TilemapChunkGenerator.h"
 #include "world/resources/ResourceIconLookup.h"
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
   engine::Sprites::RegisterContentTypes();
   engine::AnimatorController::RegisterContentType();
   Dunmarrow::World::RegisterContentTypes();
+  Dunmarrow::Gear::GearContent::RegisterContentTypes();
   Harrowick::Utilities::TextStrings::SetResourceIconLookup(&Dunmarrow::Upgrades::ResourceIconLookup::GetIconTag);
   Harrowick::Utilities::Pooling::PoolManager::RegisterStartupHooks();
   Dunmarrow::UI::UITicker::RegisterStartupHooks();

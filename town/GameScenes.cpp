@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "foundation/core/Oracle.h"
+#include "gear/GearServices.h"
 #include "hero/combat/CombatTemplates.h"
 #include "hero/enemies/EnemyActivator.h"
 #include "hero/enemies/EnemyTemplates.h"
@@ -116,6 +117,7 @@ void GameScenes::BuildMain(const Options& options) {
   Manager("StatUpgradeController")->AddComponent<Upgrades::StatUpgradeController>();
   Manager("BuffManager")->AddComponent<Buffs::BuffManager>();
   Manager("EnemyKillTracker")->AddComponent<Stats::EnemyKillTracker>();
+  Gear::GearServices::Create();
   Manager("TargetRegistry")->AddComponent<TargetRegistry>();
   Audio::AudioManager::CreateFromContent();
   Manager("NpcObjectStateController")->AddComponent<NPC::NpcObjectStateController>();

@@ -13,6 +13,7 @@
 #include "foundation/text/TextStrings.h"
 #include "foundation/utilities/UITicker.h"
 #include "foundation/utilities/pooling/PoolManager.h"
+#include "gear/GearContent.h"
 #include "hero/HeroStatSystem.h"
 #include "support/TestWorld.h"
 #include "town/GameScenes.h"
@@ -38,6 +39,7 @@ class GameFixture : public testing_support::TestWorld {
     engine::ContentDatabase::SetRoot({});
     engine::Sprites::Clear();
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Gear::GearContent::RegisterContentTypes();
     Harrowick::Utilities::TextStrings::SetResourceIconLookup(&Dunmarrow::Upgrades::ResourceIconLookup::GetIconTag);
     Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
     Harrowick::Utilities::Pooling::PoolManager::Initialize();

@@ -13,6 +13,7 @@
 #include "engine/content/ContentDatabase.h"
 #include "engine/draw/Sprites.h"
 #include "progression/ProgressionContent.h"
+#include "gear/GearContent.h"
 #include "world/WorldContent.h"
 #include "world/resources/ResourceDrop.h"
 
@@ -22,6 +23,7 @@ inline void RegisterAllContentTypes() {
   engine::Sprites::RegisterContentTypes();
   Dunmarrow::World::RegisterContentTypes();
   Dunmarrow::Progression::RegisterContentTypes();
+  Dunmarrow::Gear::GearContent::RegisterContentTypes();
 }
 
 class ContentCheck : public ::testing::Test {

@@ -295,12 +295,12 @@ TEST_F(SaveMigrationTest, GearAffixesAreRescaledOnceAndReRated) {
   EXPECT_EQ(boots[0]->value, 4.0f);
   EXPECT_EQ(boots[1]->value, 6.0f);
   EXPECT_EQ(boots[2]->value, 12.0f);
-  EXPECT_DOUBLE_EQ(boots[0]->quality, 0.4);  // exactly at the rarity floor
-  EXPECT_DOUBLE_EQ(boots[1]->quality, 0.6);
+  EXPECT_EQ(boots[0]->quality, 0.4f);  // exactly at the rarity floor
+  EXPECT_EQ(boots[1]->quality, 0.6f);  // qualities are worked out in single precision
   EXPECT_DOUBLE_EQ(boots[2]->quality, 1.0);
   auto& weapon = *d.EquipmentBySlot->at("Weapon")->affixes;
   EXPECT_EQ(weapon[0]->value, 4.0f);
-  EXPECT_DOUBLE_EQ(weapon[1]->quality, 0.4);
+  EXPECT_EQ(weapon[1]->quality, 0.4f);
   EXPECT_EQ(weapon[2]->quality, 9.0);  // no stat definition: untouched
   EXPECT_EQ(weapon[3]->quality, 0.5);  // zero value with a valid quality: untouched
 }
