@@ -1,5 +1,7 @@
 #include "hero/enemies/EnemyTemplates.h"
 
+#include <optional>
+
 #include "engine/anim/Animator.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/content/JsonFields.h"
@@ -14,6 +16,7 @@
 #include "hero/enemies/Health.h"
 #include "hero/fx/WorldText.h"
 #include "hero/projectiles/Projectile.h"
+#include "world/audio/ProjectileHitSfx.h"
 
 namespace Dunmarrow::Enemies {
 
@@ -54,6 +57,15 @@ bool ReadFlag(const json& j, const char* key, bool& out, std::string& error) {
   return true;
 }
 
+std::optional<Audio::ProjectileHitSfx::HitType> HitType(const std::string& name) {
+  using T = Audio::ProjectileHitSfx::HitType;
+  if (name == "Slime") return T::Slime;
+  if (name == "Sword") return T::Sword;
+  if (name == "SkeletonArcher") return T::SkeletonArcher;
+  if (name == "SkeletonMage") return T::SkeletonMage;
+  return std::nullopt;
+}
+
 WorldText* Label(engine::GameObject* parent, const char* name, engine::Vec2 offset, float size) {
   engine::GameObject* go = engine::GameObject::Create(name, parent);
   go->setLocalPosition(offset);
@@ -86,7 +98,12 @@ bool EnemyTemplates::Parse(const json& block, Settings& out, std::string& error)
       error = "the field \"projectile\" must be an object";
       return false;
     }
-    if (!ReadString(*it, "sprite", out.projectileSprite, error)) return false;
+    if (!ReadString(*it, "sprite", out.projectileSprite, error) || !ReadString(*it, "hitSfx", out.projectileHitSfx, error))
+      return false;
+    if (!out.projectileHitSfx.empty() && !HitType(out.projectileHitSfx)) {
+      error = "the projectile's \"hitSfx\" must be \"Slime\", \"Sword\", \"SkeletonArcher\" or \"SkeletonMage\"";
+      return false;
+    }
     if (auto sp = it->find("speed"); sp != it->end() && !sp->is_null()) {
       if (!sp->is_number() || !(sp->get<float>() > 0)) {
         error = "the projectile's \"speed\" must be a number above 0";
@@ -160,6 +177,7 @@ engine::GameObject* EnemyTemplates::BuildProjectile(const Settings& s, const std
   renderer->setSprite(s.projectileSprite);
   auto* shot = root->AddComponent<Projectile>();
   shot->speed = s.projectileSpeed;
+  if (auto hit = HitType(s.projectileHitSfx)) root->AddComponent<Audio::ProjectileHitSfx>()->hitType = *hit;
   return root;
 }
 

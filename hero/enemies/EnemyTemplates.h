@@ -18,7 +18,8 @@ class EnemyData;
 //   "template": {"sprite": "slime:idle_0", "controller": "Animations/Slime", "deathSfx": "None",
 //                "fourDirectional": false, "invertXFlip": true, "label": [0, 1.3], "bar": [0, 1.0],
 //                "origin": [-0.3, 0.4],
-//                "projectile": {"sprite": "effects:arrow", "speed": 6}}
+//                "projectile": {"sprite": "effects:arrow", "speed": 6, "hitSfx": "SkeletonArcher"}}
+// "hitSfx" names the hit sound: "Slime", "Sword", "SkeletonArcher" or "SkeletonMage" (none: silent).
 // Enemy art faces left, so the templates mirror when facing right (invertXFlip).
 class EnemyTemplates {
  public:
@@ -33,6 +34,7 @@ class EnemyTemplates {
     engine::Vec2 origin{0, 0.4f};
     std::string projectileSprite;
     float projectileSpeed = 6;
+    std::string projectileHitSfx;
   };
 
   static bool Parse(const nlohmann::json& block, Settings& out, std::string& error);

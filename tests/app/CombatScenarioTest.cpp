@@ -105,36 +105,6 @@ class KillLog {
   std::vector<std::pair<Resource*, double>> pending_;
 };
 
-// The terrain painter draws a fresh seed for every map unless the recipe names one; the
-// tests name one, so that a map is laid out the same way on every run of the test.
-class PinnedTerrain {
- public:
-  explicit PinnedTerrain(int seed) {
-    for (const char* name : {"Meadow", "Mine"})
-      if (auto* config = engine::ContentDatabase::FindByName<Dunmarrow::MapGeneration::MapGenerationConfig>(name)) {
-        auto& t = config->tilemapChunkSettings;
-        saved_.push_back({config, t.seed, t.randomizeSeed});
-        t.seed = seed;
-        t.randomizeSeed = false;
-      }
-  }
-  ~PinnedTerrain() {
-    for (const auto& s : saved_) {
-      s.config->tilemapChunkSettings.seed = s.seed;
-      s.config->tilemapChunkSettings.randomizeSeed = s.randomize;
-    }
-  }
-  size_t Count() const { return saved_.size(); }
-
- private:
-  struct Saved {
-    Dunmarrow::MapGeneration::MapGenerationConfig* config;
-    int seed;
-    bool randomize;
-  };
-  std::vector<Saved> saved_;
-};
-
 struct MapCase {
   const char* button;  // the map button's caption in town
   const char* recipe;  // the map recipe's asset name

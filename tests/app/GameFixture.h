@@ -21,6 +21,7 @@
 #include "world/map/MapGenerationConfig.h"
 #include "world/resources/ResourceIconLookup.h"
 #include "world/run/GameManager.h"
+#include "world/audio/SfxPlayer.h"
 #include "world/run/RunJournal.h"
 
 namespace app_test {
@@ -59,6 +60,8 @@ class GameFixture : public testing_support::TestWorld {
 
   // Loads the game and waits until the town stands and the save is loaded.
   void Boot(const Dunmarrow::Town::GameScenes::Options& options = Dunmarrow::Town::GameScenes::Options{}) {
+    // The executable's start-up hook makes the one source every sound effect plays through.
+    Dunmarrow::Audio::SfxPlayer::Init();
     Dunmarrow::Town::GameScenes::Register(options);
     rt().LoadSceneNow("Boot");
     for (int i = 0; i < 10 && !(Harrowick::Oracle::oracle && Harrowick::Oracle::oracle->loaded && gm()); ++i) Frames(1);
@@ -94,6 +97,36 @@ class GameFixture : public testing_support::TestWorld {
 
  private:
   bool quit_ = false;
+};
+
+// The terrain painter draws a fresh seed for every map unless the recipe names one; the
+// tests name one, so that a map is laid out the same way on every run of the test.
+class PinnedTerrain {
+ public:
+  explicit PinnedTerrain(int seed) {
+    for (const char* name : {"Meadow", "Mine"})
+      if (auto* config = engine::ContentDatabase::FindByName<Dunmarrow::MapGeneration::MapGenerationConfig>(name)) {
+        auto& t = config->tilemapChunkSettings;
+        saved_.push_back({config, t.seed, t.randomizeSeed});
+        t.seed = seed;
+        t.randomizeSeed = false;
+      }
+  }
+  ~PinnedTerrain() {
+    for (const auto& s : saved_) {
+      s.config->tilemapChunkSettings.seed = s.seed;
+      s.config->tilemapChunkSettings.randomizeSeed = s.randomize;
+    }
+  }
+  size_t Count() const { return saved_.size(); }
+
+ private:
+  struct Saved {
+    Dunmarrow::MapGeneration::MapGenerationConfig* config;
+    int seed;
+    bool randomize;
+  };
+  std::vector<Saved> saved_;
 };
 
 }  // namespace app_test

@@ -19,10 +19,19 @@ TEST_F(GameFixture, TheHeroRegeneratesAfterAHitInARun) {
   ASSERT_GT(regen, 0);
 
   health->TakeDamage(health->MaxHealth() * 0.5f, 0, false);
-  const float hurt = health->CurrentHealth();
-  ASSERT_LT(hurt, health->MaxHealth());
-  Seconds(2);
-  // Two seconds of healing, unless a fight cost him more meanwhile.
-  EXPECT_GT(health->CurrentHealth(), hurt);
-  EXPECT_NEAR(health->CurrentHealth(), std::min(health->MaxHealth(), hurt + 2 * regen), 2 * regen);
+  ASSERT_LT(health->CurrentHealth(), health->MaxHealth());
+  // Two seconds of healing; a hit taken meanwhile shows as a frame that lost health.
+  float healed = 0;
+  int healingFrames = 0;
+  for (int i = 0; i < 120; ++i) {
+    const float before = health->CurrentHealth();
+    Frames(1);
+    const float gain = health->CurrentHealth() - before;
+    if (gain > 0) {
+      healed += gain;
+      ++healingFrames;
+    }
+  }
+  EXPECT_GT(healingFrames, 100);
+  EXPECT_NEAR(healed, regen * static_cast<float>(healingFrames) / 60.0f, regen * 0.05f);
 }

@@ -16,6 +16,7 @@
 #include "hero/HeroHealth.h"
 #include "hero/HeroRegen.h"
 #include "hero/HeroStats.h"
+#include "hero/audio/HeroAudio.h"
 #include "hero/fx/DiceFaces.h"
 #include "hero/fx/DiceRoller.h"
 #include "hero/skills/Skill.h"
@@ -67,6 +68,8 @@ GameObject* MapTemplate::Build() {
   auto* sprite = heroObject->AddComponent<engine::SpriteRenderer>();
   sprite->setSortingLayer("Characters");
   heroObject->AddComponent<Hero::HeroRegen>();
+  // His animations call for the work sounds at the frame where they belong.
+  heroObject->AddComponent<Hero::HeroAudio>();
   auto* hero = heroObject->AddComponent<Hero::HeroController>();
   hero->stats = engine::ContentDatabase::LoadOne<Hero::HeroStats>("Hero/Hero Stats");
   hero->animator = anim;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/draw/SpriteRenderer.h"
+#include "hero/HeroBase.h"
+#include "hero/audio/HeroAudio.h"
 
 namespace Dunmarrow::Tasks {
 
@@ -35,11 +37,19 @@ void OpenChestTask::OnEnable() {
   ShowClosed();
 }
 
-void OpenChestTask::OnArrival(Hero::HeroBase* hero) { ContinuousTask::OnArrival(hero); }
+void OpenChestTask::FindHeroAudio(Hero::HeroBase* hero) {
+  if (heroAudio_ || !hero) return;
+  if (auto* audio = hero->GetComponent<Hero::HeroAudio>()) heroAudio_ = audio;
+}
+
+void OpenChestTask::OnArrival(Hero::HeroBase* hero) {
+  ContinuousTask::OnArrival(hero);
+  FindHeroAudio(hero);
+}
 
 void OpenChestTask::PlayOpenSound(Hero::HeroBase* hero) {
-  // The hero's sound component plays the chest sound; it comes with the hero's sounds.
-  ++openSoundCount_;
+  FindHeroAudio(hero);
+  if (Hero::HeroAudio* audio = heroAudio_.get()) audio->PlayChestOpen();
 }
 
 void OpenChestTask::Tick(Hero::HeroBase* hero) {

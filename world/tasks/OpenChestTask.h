@@ -8,6 +8,10 @@ class Sprite;
 class SpriteRenderer;
 }  // namespace engine
 
+namespace Dunmarrow::Hero {
+class HeroAudio;
+}
+
 namespace Dunmarrow::Tasks {
 
 // A chest: the hero loots it ("Loot"); its lid opens over the last playbackWindowSeconds of
@@ -33,11 +37,12 @@ class OpenChestTask : public ContinuousTask {
 
   int CurrentFrameIndex() const { return currentFrameIndex_; }
   bool PlayedOpenSfx() const { return playedOpenSfx_; }
-  // How many times the opening sound was asked for (the hero's sounds play it).
-  int OpenSoundCount() const { return openSoundCount_; }
+  // The sounds of the hero who opens it, found on arrival.
+  Hero::HeroAudio* HeroAudio() const { return heroAudio_.get(); }
 
  private:
   void ShowClosed();
+  void FindHeroAudio(Hero::HeroBase* hero);
   void PlayOpenSound(Hero::HeroBase* hero);
 
   float localTimer_ = 0;
@@ -45,7 +50,7 @@ class OpenChestTask : public ContinuousTask {
   int currentFrameIndex_ = -1;
   const engine::Sprite* initialClosedSprite_ = nullptr;
   bool playedOpenSfx_ = false;
-  int openSoundCount_ = 0;
+  engine::Ref<Hero::HeroAudio> heroAudio_;
 };
 
 }  // namespace Dunmarrow::Tasks

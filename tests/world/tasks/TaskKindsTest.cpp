@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/draw/SpriteRenderer.h"
 #include "engine/draw/Sprites.h"
 #include "foundation/utilities/pooling/PoolManager.h"
+#include "hero/audio/HeroAudio.h"
+#include "world/audio/AudioManager.h"
+#include "world/audio/SfxPlayer.h"
 #include "world/tasks/DepletedSpritePicker.h"
 #include "world/tasks/FarmingTask.h"
 #include "world/tasks/FishingTask.h"
@@ -50,6 +55,7 @@ class TaskKindsTest : public TaskWorld {
     }
   }
   static const engine::Sprite* S(const std::string& id) { return engine::Sprites::Get(id); }
+
   static TaskTemplates::Settings Plot() {
     TaskTemplates::Settings s;
     s.kind = "Farming";
@@ -165,24 +171,48 @@ TEST_F(TaskKindsTest, APlotWithFewerThanFourStagesNeverChangesItsSprite) {
 }
 
 TEST_F(TaskKindsTest, AChestOpensOverItsLastHalfSecondAndCreaksOnce) {
+  // The creak is the chest clip of the audio manager, played through the opening hero's sounds.
+  const auto creak = engine::AudioClip::FromSamples("Creak", std::vector<float>(4410, 0.1f), 1, 44100);
+  Dunmarrow::Audio::SfxPlayer::Init();
+  auto* audio = engine::GameObject::Create("AudioManager")->AddComponent<Dunmarrow::Audio::AudioManager>();
+  audio->chestOpenClips = {creak.get()};
+  HeroController* hero = MakeHero();
+  hero->gameObject()->AddComponent<Dunmarrow::Hero::HeroAudio>();
   auto* chest = Build<OpenChestTask>(Chest(), 3.0f);
+  int creaks = 0;
+  const auto heard = [&] {
+    for (const auto& shot : Dunmarrow::Audio::SfxPlayer::source()->oneShots())
+      if (shot.clip == creak.get()) return true;
+    return false;
+  };
+  const auto work = [&](double seconds) {
+    const int frames = static_cast<int>(seconds * 60.0 + 0.5);
+    for (int i = 0; i < frames; ++i) {
+      const bool before = heard();
+      Frames(1);
+      if (!chest->IsComplete()) chest->Tick(hero);
+      if (!before && heard()) ++creaks;
+    }
+  };
   chest->StartTask();
-  chest->OnArrival(nullptr);
-  Work(chest, 2.45);
+  chest->OnArrival(hero);
+  EXPECT_EQ(chest->HeroAudio(), hero->GetComponent<Dunmarrow::Hero::HeroAudio>());
+  work(2.45);
   EXPECT_EQ(chest->CurrentFrameIndex(), -1);
   EXPECT_FALSE(chest->PlayedOpenSfx());
-  Work(chest, 0.1);  // 2.55 s
-  EXPECT_EQ(chest->OpenSoundCount(), 1);
+  EXPECT_EQ(creaks, 0);
+  work(0.1);  // 2.55 s
+  EXPECT_EQ(creaks, 1);
   EXPECT_EQ(chest->CurrentFrameIndex(), 0);
-  Work(chest, 0.27);  // about 2.82 s: past 0.3 s into the window of 0.5 s
+  work(0.27);  // about 2.82 s: past 0.3 s into the window of 0.5 s
   EXPECT_EQ(chest->CurrentFrameIndex(), 3);
   EXPECT_EQ(chest->spriteRenderer->currentSprite(), S("tasks:chest_3"));
-  chest->OnInterrupt(nullptr);
+  chest->OnInterrupt(hero);
   EXPECT_EQ(chest->spriteRenderer->currentSprite(), S("tasks:chest_0"));
-  chest->OnArrival(nullptr);  // resumes where it stopped
-  Work(chest, 0.3);
+  chest->OnArrival(hero);  // resumes where it stopped
+  work(0.3);
   EXPECT_TRUE(chest->IsComplete());
-  EXPECT_EQ(chest->OpenSoundCount(), 1);
+  EXPECT_EQ(creaks, 1);
   EXPECT_EQ(chest->spriteRenderer->currentSprite(), S("tasks:chest_4"));
 }
 

@@ -94,7 +94,7 @@ TEST_F(ShippedTaskLooksTest, AChestOpensThroughItsFiveFramesAndStaysOpen) {
     ASSERT_EQ(frames.size(), 5u) << kind << ": closed, then four more opening frames";
     const std::string base = std::string("tasks:") + (std::string(kind) == "Golden Chest" ? "chest_gold_" : "chest_");
     for (int i = 0; i < 5; ++i) EXPECT_EQ(frames[static_cast<size_t>(i)], base + std::to_string(i)) << kind;
-    EXPECT_EQ(static_cast<Dunmarrow::Tasks::OpenChestTask*>(chest)->OpenSoundCount(), 1);
+    EXPECT_TRUE(static_cast<Dunmarrow::Tasks::OpenChestTask*>(chest)->PlayedOpenSfx()) << kind;
   }
 }
 
