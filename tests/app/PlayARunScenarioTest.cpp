@@ -49,6 +49,7 @@ class PlayARunScenario : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
+    terrain_.emplace(1);
     // This scenario follows the hero's work and the way home; fights have their own tests.
     meadow_ = engine::ContentDatabase::FindByName<MapGenerationConfig>("Meadow");
     ASSERT_NE(meadow_, nullptr);
@@ -57,6 +58,7 @@ class PlayARunScenario : public GameFixture {
   }
   void TearDown() override {
     if (meadow_) meadow_->taskGeneratorSettings.enemyDensity = savedDensity_;
+    terrain_.reset();
     GameFixture::TearDown();
   }
 
@@ -69,6 +71,8 @@ class PlayARunScenario : public GameFixture {
   MapGenerationConfig* meadow_ = nullptr;
   float savedDensity_ = 0;
   QuickBoots boots_;
+  // The same ground on every run of the test, not a fresh one per process.
+  std::optional<PinnedTerrain> terrain_;
 };
 
 // "Steps Taken: 812" -> 812 (the first number after the label).
