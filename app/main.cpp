@@ -25,6 +25,7 @@
 #include "foundation/utilities/UITicker.h"
 #include "gear/GearContent.h"
 #include "world/WorldContent.h"
+#include "progression/ProgressionContent.h"
 #include "world/map/TilemapChunkGenerator.h"
 #include "world/resources/ResourceIconLookup.h"
 #include "foundation/utilities/pooling/PoolManager.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
   engine::AnimatorController::RegisterContentType();
   Dunmarrow::World::RegisterContentTypes();
   Dunmarrow::Gear::GearContent::RegisterContentTypes();
+  Dunmarrow::Progression::RegisterContentTypes();
   Harrowick::Utilities::TextStrings::SetResourceIconLookup(&Dunmarrow::Upgrades::ResourceIconLookup::GetIconTag);
   Harrowick::Utilities::Pooling::PoolManager::RegisterStartupHooks();
   Dunmarrow::UI::UITicker::RegisterStartupHooks();

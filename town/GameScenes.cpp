@@ -32,7 +32,9 @@
 #include "hero/ui/SkillUIManager.h"
 #include "progression/ProgressionContent.h"
 #include "progression/buffs/BuffManager.h"
+#include "progression/cauldron/CauldronManager.h"
 #include "progression/upgrades/StatUpgradeController.h"
+#include "quests/disciples/DiscipleGenerationManager.h"
 #include "town/TownWindowManager.h"
 #include "world/run/GameManager.h"
 #include "world/run/MapTemplate.h"
@@ -111,8 +113,10 @@ void GameScenes::BuildMain(const Options& options) {
   // inventory (-2), then the trackers and feature managers (-1), then everything else. The
   // scene wakes in that order.
   Manager("Run Journal")->AddComponent<Run::RunJournal>();
-  Manager("ResourceManager")->AddComponent<Upgrades::ResourceManager>();
-  Manager("GameplayStatTracker")->AddComponent<Stats::GameplayStatTracker>();
+  auto* resources = Manager("ResourceManager")->AddComponent<Upgrades::ResourceManager>();
+  Upgrades::CauldronManager::Create(resources);
+  auto* stats = Manager("GameplayStatTracker")->AddComponent<Stats::GameplayStatTracker>();
+  Quests::DiscipleGenerationManager::Create(resources, stats);
   Skills::SkillController::Create();
   Manager("StatUpgradeController")->AddComponent<Upgrades::StatUpgradeController>();
   Manager("BuffManager")->AddComponent<Buffs::BuffManager>();

@@ -18,6 +18,7 @@
 #include "support/TestWorld.h"
 #include "town/GameScenes.h"
 #include "world/WorldContent.h"
+#include "progression/ProgressionContent.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/resources/ResourceIconLookup.h"
 #include "world/run/GameManager.h"
@@ -41,6 +42,7 @@ class GameFixture : public testing_support::TestWorld {
     engine::Sprites::Clear();
     Dunmarrow::World::RegisterContentTypes();
     Dunmarrow::Gear::GearContent::RegisterContentTypes();
+    Dunmarrow::Progression::RegisterContentTypes();
     Harrowick::Utilities::TextStrings::SetResourceIconLookup(&Dunmarrow::Upgrades::ResourceIconLookup::GetIconTag);
     Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
     Harrowick::Utilities::Pooling::PoolManager::Initialize();
