@@ -22,6 +22,7 @@
 #include "progression/cauldron/InfinityCauldronStatSO.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
+#include "world/services/IBuffManager.h"
 #include "world/tasks/TaskData.h"
 
 namespace Dunmarrow::Upgrades {
@@ -540,6 +541,11 @@ void CauldronManager::AddCardCount(const std::string& id, int32_t delta) {
   const bool isBuff = id.rfind("BUFF:", 0) == 0;
   const bool isResource = id.rfind("RES:", 0) == 0;
   const bool isInfinity = id.rfind("INF:", 0) == 0;
+  int32_t tierBefore = 0, groupBefore = 0;
+  if (isBuff) {
+    tierBefore = GetBuffTier(id.substr(5));
+    groupBefore = GetBuffsGroupTier();
+  }
   if (!isInfinity && IsIdMaxed(id)) delta = 0;
   if (!d->CauldronCardCounts) d->CauldronCardCounts.emplace();
   int32_t& count = (*d->CauldronCardCounts)[id];
@@ -558,6 +564,12 @@ void CauldronManager::AddCardCount(const std::string& id, int32_t delta) {
   try {
     OnCardCountChanged.Raise(id);
   } catch (...) {
+  }
+  if (isBuff && (GetBuffTier(id.substr(5)) != tierBefore || GetBuffsGroupTier() != groupBefore)) {
+    try {
+      if (auto* buffs = Services::IBuffManager::Instance()) buffs->RecomputeActiveBuffEffects();
+    } catch (...) {
+    }
   }
   if (isResource || isBuff) {
     cardPoolsDirty = true;

@@ -152,8 +152,8 @@ class CauldronManager : public Utilities::Singleton<CauldronManager>, public Ser
   bool IsIdMaxed(const std::string& id) const;
   float GetTierFill01(const std::string& id) const;
   float GetResourceAlterWispMultiplier(const std::string& resourceName) const;
-  float GetBuffCooldownReductionPercent(const std::string& buffName) const;
-  float GetBuffPowerPercent(const std::string& buffName) const;
+  float GetBuffCooldownReductionPercent(const std::string& buffName) const override;
+  float GetBuffPowerPercent(const std::string& buffName) const override;
   int32_t GetBuffsGroupTier() const;
   float GetInfinityValueFor(Hero::HeroStatMapping mapping, bool& isPercent) const override;
 
