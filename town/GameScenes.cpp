@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/draw/Camera.h"
 #include "engine/draw/RenderSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
@@ -34,6 +35,11 @@
 #include "progression/buffs/BuffManager.h"
 #include "progression/cauldron/CauldronManager.h"
 #include "progression/upgrades/StatUpgradeController.h"
+#include "quests/PinnedQuestUIManager.h"
+#include "quests/QuestButtonIndicator.h"
+#include "quests/QuestManager.h"
+#include "quests/QuestObjectStateController.h"
+#include "quests/QuestUIManager.h"
 #include "quests/disciples/DiscipleGenerationManager.h"
 #include "town/TownWindowManager.h"
 #include "world/run/GameManager.h"
@@ -161,6 +167,12 @@ void GameScenes::BuildMain(const Options& options) {
   UI::TownWindowManager* windows = UI::TownWindowManager::Create(townView->gameObject());
   windows->SetWindow(windows->inventory, inventory->gameObject());
   windows->SetWindow(windows->skills, skills->gameObject());
+  // The quest log before its manager, which takes the log once when it wakes.
+  Quests::QuestUIManager* questLog = Quests::QuestUIManager::Create(ui);
+  windows->SetWindow(windows->quests, questLog->gameObject());
+  Manager("QuestManager")->AddComponent<Quests::QuestManager>();
+  Quests::QuestButtonIndicator::Attach(windows->quests.button ? windows->quests.button->gameObject() : nullptr);
+  Quests::QuestObjectStateController::CreateForTown(town->gameObject());
 
   {
     engine::ActivationBatch batch;
@@ -192,7 +204,11 @@ void GameScenes::BuildMain(const Options& options) {
     gm->deathTimerImage = runView->deathTimer;
     gm->meetingParent = meetings->gameObject();
     gm->tavernCamera = town->camera;
+    gm->mildredQuestId = "Mildred";
   }
+
+  // The pinned quests, over both views; made last.
+  Quests::PinnedQuestUIManager::Create(ui);
 
   if (options.autopilot) {
     auto* pilot = Manager("Autopilot")->AddComponent<Run::Autopilot>();
