@@ -4,10 +4,30 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/draw/SpriteRenderer.h"
 #include "world/services/IBuffManager.h"
 #include "world/stats/GameplayStatTracker.h"
 
 namespace Dunmarrow::MapGeneration {
+
+ReapLineSystem* ReapLineSystem::Create(engine::GameObject* map, int rows) {
+  engine::GameObject* holder = engine::GameObject::Create("ReapLineSystem", map);
+  engine::GameObject* line = engine::GameObject::Create("Reap Line", map);
+  // Faint, under the hero and the enemies: a mark on the ground, not a wall.
+  const engine::Color tint{1, 1, 1, 0.7f};
+  for (int row = 0; row < rows; ++row) {
+    engine::GameObject* dash = engine::GameObject::Create("Dash", line);
+    dash->setLocalPosition({0, static_cast<float>(row)});
+    auto* r = dash->AddComponent<engine::SpriteRenderer>();
+    r->setSprite("reap_line:dash");
+    r->setSortingLayer("Decoration");
+    r->sortingOrder = 50;
+    r->color = tint;
+  }
+  auto* system = holder->AddComponent<ReapLineSystem>();
+  system->reapLine = line;
+  return system;
+}
 
 float ReapLineSystem::ReapDistance(const Stats::GameplayStatTracker* tracker, const Services::IBuffManager* buffs) {
   if (!tracker) return 0;

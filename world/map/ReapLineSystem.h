@@ -18,6 +18,9 @@ class ReapLineSystem : public engine::Component {
  public:
   static constexpr float CheckInterval = 0.2f;
 
+  // The map's reap line under `map`: a dashed stroke `rows` cells tall.
+  static ReapLineSystem* Create(engine::GameObject* map, int rows);
+
   engine::Ref<engine::GameObject> reapLine;  // only its x is changed
 
   // The tracker's maximum run distance x the buffs' multiplier + their flat bonus (1 and 0

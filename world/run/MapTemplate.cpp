@@ -23,6 +23,7 @@
 #include "hero/skills/SkillControllerSettings.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/map/ProceduralTaskGenerator.h"
+#include "world/map/ReapLineSystem.h"
 #include "world/map/SegmentedMapGenerator.h"
 #include "world/map/TilemapChunkGenerator.h"
 #include "world/run/RunCameraFollow.h"
@@ -106,6 +107,9 @@ GameObject* MapTemplate::Build() {
   window->chunkGenerator = painter;
   window->taskGenerator = placer;
   window->controller = list;
+
+  // Where the reaper waits for the hero.
+  MapGeneration::ReapLineSystem::Create(map, segment.y);
 
   // The run camera starts hidden; the run loop shows it once the hero stands ready.
   GameObject* camObject = GameObject::Create("Map Camera", map);
