@@ -33,6 +33,7 @@
 #include "hero/ui/SkillUIManager.h"
 #include "progression/ProgressionContent.h"
 #include "progression/buffs/BuffManager.h"
+#include "progression/buffs/BuffUIManager.h"
 #include "progression/cauldron/CauldronManager.h"
 #include "progression/upgrades/StatUpgradeController.h"
 #include "quests/PinnedQuestUIManager.h"
@@ -173,6 +174,8 @@ void GameScenes::BuildMain(const Options& options) {
   Manager("QuestManager")->AddComponent<Quests::QuestManager>();
   Quests::QuestButtonIndicator::Attach(windows->quests.button ? windows->quests.button->gameObject() : nullptr);
   Quests::QuestObjectStateController::CreateForTown(town->gameObject());
+  Buffs::BuffUIManager* buffUI = Buffs::BuffUIManager::Create(ui, ui, runView->buffSlots);
+  windows->SetWindow(windows->buffs, buffUI->buffPurchaseWindow.get());
 
   {
     engine::ActivationBatch batch;

@@ -1,5 +1,13 @@
 #include "engine/platform/Input.h"
 
+#include <SDL_keycode.h>
+
+#include "engine/platform/KeyCodes.h"
+
+static_assert(engine::KeyCodes::Digit(1) == SDLK_1 && engine::KeyCodes::Digit(5) == SDLK_5);
+static_assert(engine::KeyCodes::Keypad(1) == SDLK_KP_1 && engine::KeyCodes::Keypad(5) == SDLK_KP_5 &&
+              engine::KeyCodes::Keypad(9) == SDLK_KP_9);
+
 namespace engine {
 
 void Input::BeginFrame() {

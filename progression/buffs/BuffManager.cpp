@@ -143,6 +143,8 @@ std::vector<BuffEffect> BuffManager::ActiveEffects() const {
   return out;
 }
 
+std::string BuffManager::BuffName(const BuffRecipe* recipe) const { return recipe ? recipe->GetDisplayName() : std::string(); }
+
 // ---- Slots ----
 
 bool BuffManager::IsSlotUnlocked(int slot) const { return InRange(slot) && slot < UnlockedSlots(); }

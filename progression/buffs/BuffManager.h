@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -60,6 +61,7 @@ class BuffManager : public Utilities::Singleton<BuffManager>, public Services::I
   float ResourceGainMultiplier() const override;
   bool InstantTaskBuffActive() const override;
   std::vector<Services::BuffEffect> ActiveEffects() const override;
+  std::string BuffName(const BuffRecipe* recipe) const override;
 
   // ---- Slots (0..4; out of range: false / null / nothing) ----
   bool IsSlotUnlocked(int slot) const;

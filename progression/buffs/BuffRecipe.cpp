@@ -26,7 +26,14 @@ bool IsReapDistance(BuffEffectType t) {
   return t == BuffEffectType::MaxDistancePercent || t == BuffEffectType::MaxDistanceIncrease;
 }
 
-std::string Time(float seconds) { return Harrowick::Utilities::CalcUtils::FormatTime(seconds, false, true, 0.6f, true, true, ""); }
+std::string Time(float seconds) {
+  std::string t = Harrowick::Utilities::CalcUtils::FormatTime(seconds, false, true, 0.6f, true, true, "");
+  // The formatter leaves a blank after the last unit; the line goes on with a comma.
+  const std::string tail = " </mspace>";
+  if (t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0)
+    t.replace(t.size() - tail.size(), tail.size(), "</mspace>");
+  return t;
+}
 
 }  // namespace
 

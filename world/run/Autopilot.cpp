@@ -10,9 +10,11 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "foundation/ui/references/BuffSlotUIReferences.h"
 #include "world/run/GameManager.h"
 #include "world/run/MapTitles.h"
 #include "world/run/RunJournal.h"
+#include "world/run/RunView.h"
 #include "world/services/IBuffManager.h"
 #include "world/stats/GameplayStatTracker.h"
 #include "world/tasks/kinds/MeetingData.h"
@@ -90,6 +92,7 @@ void Autopilot::Start() {
 }
 
 void Autopilot::OnDestroy() {
+  if (auto* buffs = dynamic_cast<Services::IBuffManager*>(buffs_.get())) buffs->OnBuffCast.Unsubscribe(castToken_);
   if (auto* journal = dynamic_cast<RunJournal*>(journal_.get())) {
     journal->RunBegun.Unsubscribe(begunToken_);
     journal->RunFinished.Unsubscribe(finishedToken_);
@@ -126,6 +129,8 @@ void Autopilot::Update() {
     return;
   }
   deadSince_ = -1;
+  ListenToBuffs();
+  CastReadyBuffs();
   if (runSince_ < 0) {
     runSince_ = now;
     planned_ = rng_.Range(minRunSeconds, maxRunSeconds);
@@ -140,6 +145,33 @@ void Autopilot::Update() {
     nearReaper = reach > 0 && gm->RunHero()->gameObject()->position().x >= reach - reapMargin;
   }
   if (nearReaper || now - runSince_ >= planned_) PressRetreat();
+}
+
+void Autopilot::ListenToBuffs() {
+  auto* buffs = Services::IBuffManager::Instance();
+  auto* component = dynamic_cast<engine::Component*>(buffs);
+  if (!component || component == buffs_.get()) return;
+  buffs_ = component;
+  castToken_ = buffs->OnBuffCast.Subscribe(
+      [this, buffs](const Buffs::BuffRecipe* recipe, bool isAuto) {
+        const std::string name = buffs->BuffName(recipe);
+        if (name.empty()) return;
+        Say(isAuto ? name + " cast itself from its auto-cast slot." : "Cast " + name + ".");
+      },
+      this);
+}
+
+void Autopilot::CastReadyBuffs() {
+  GameManager* gm = GameManager::Instance();
+  engine::GameObject* screen = gm ? gm->mapUI.get() : nullptr;
+  const RunView* view = screen ? screen->GetComponent<RunView>() : nullptr;
+  if (!view) return;
+  for (const auto& ref : view->buffSlots) {
+    const References::UI::BuffSlotUIReferences* slot = ref.get();
+    engine::ui::Button* button = slot ? slot->activateButton.get() : nullptr;
+    if (button && button->IsInteractable() && button->gameObject()->activeInHierarchy())
+      engine::ui::EventSystem::Click(button->gameObject());
+  }
 }
 
 void Autopilot::ReadMeetings(float now) {

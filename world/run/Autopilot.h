@@ -13,7 +13,7 @@ namespace Dunmarrow::Run {
 // from the seed) or until he nears the reaper's line, then presses "Return To Town" and, after a
 // look at the results, sets out again. After a fall it goes back to town from the death window.
 // It presses the real buttons through the UI's event path. Each notable moment is told in one
-// plain line.
+// plain line. During a run it casts every buff whose slot is ready, pressing the slot.
 class Autopilot : public engine::Component {
  public:
   using Printer = std::function<void(const std::string&)>;
@@ -47,6 +47,10 @@ class Autopilot : public engine::Component {
   void PressRetreat();
   // Reads an open meeting's dialogue through to the end, a line at a time.
   void ReadMeetings(float now);
+  // Presses every run buff slot that can cast now.
+  void CastReadyBuffs();
+  // Tells each cast, hand-made or automatic, once the buff manager is there.
+  void ListenToBuffs();
   engine::Rng rng_{1};
   int nextMap_ = 0;
   int runsStarted_ = 0;
@@ -59,6 +63,8 @@ class Autopilot : public engine::Component {
   float meetingPressedAt_ = -1;
   engine::EventToken begunToken_ = 0, finishedToken_ = 0, tierToken_ = 0;
   engine::Ref<engine::Component> journal_;
+  engine::Ref<engine::Component> buffs_;
+  engine::EventToken castToken_ = 0;
 };
 
 }  // namespace Dunmarrow::Run

@@ -1,11 +1,15 @@
 #include "world/run/RunView.h"
 
+#include <string>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "foundation/ui/references/BuffSlotUIReferences.h"
 #include "foundation/ui/references/RunCalebUIReferences.h"
+#include "world/ui/BuffSlotTemplate.h"
 #include "world/ui/MapUI.h"
 #include "world/ui/RunDropUI.h"
 #include "world/ui/WindowSkin.h"
@@ -77,6 +81,19 @@ RunView* RunView::Create(GameObject* parent) {
   panel->leftText = name;
   panel->healthBar = fill;
   view->heroPanel = panel;
+
+  // The buff bar, bottom centre: slot i casts with the key i + 1.
+  constexpr float kSlot = 88, kSlotGap = 20, kBarPad = 16;
+  const engine::Vec2 barSize{5 * kSlot + 4 * kSlotGap + 2 * kBarPad, kSlot + 2 * kBarPad + 34};
+  engine::ui::Image* buffBar = WindowSkin::Frame(root->gameObject(), "panel_inner", barSize, "Buff Bar");
+  Corner(buffBar->rectTransform(), {0.5f, 0}, barSize, {0, 16});
+  buffBar->raycastTarget = false;
+  for (int i = 0; i < 5; ++i) {
+    auto* slot = UI::BuffSlotTemplate::Create(buffBar->gameObject(), kSlot, "Buff Slot " + std::to_string(i + 1),
+                                              std::to_string(i + 1));
+    WindowSkin::PlaceTopLeft(slot->gameObject(), kBarPad + static_cast<float>(i) * (kSlot + kSlotGap), kBarPad, {kSlot, kSlot});
+    view->buffSlots.emplace_back(slot);
+  }
 
   // Shown while the hero is carried to his starting point.
   engine::ui::Image* overlay = engine::ui::UiFactory::CreatePanel(root->gameObject(), {0.05f, 0.04f, 0.06f, 0.55f}, "Loading");

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
 
 namespace engine::ui {
@@ -7,6 +9,7 @@ class Image;
 class Text;
 }  // namespace engine::ui
 namespace References::UI {
+class BuffSlotUIReferences;
 class RunCalebUIReferences;
 }
 namespace Dunmarrow::UI {
@@ -20,7 +23,8 @@ namespace Dunmarrow::Run {
 
 // The screen of a run over the map: the distance line, the drops strip, the retreat corner
 // ("Return To Town" with its bonus line and "Return On Death"), the hero's bar, the overlay
-// shown while the hero is carried out, and the death window.
+// shown while the hero is carried out, the death window and the bar of the five buff slots
+// (the buff window drives them).
 class RunView : public engine::Component {
  public:
   engine::Ref<UI::MapUI> mapUI;
@@ -36,6 +40,7 @@ class RunView : public engine::Component {
   engine::Ref<engine::ui::Button> deathRunButton;
   engine::Ref<engine::ui::Button> deathReturnButton;
   engine::Ref<engine::ui::Image> deathTimer;
+  std::vector<engine::Ref<References::UI::BuffSlotUIReferences>> buffSlots;
 
   // Builds the run's screen under `parent` (a full-screen canvas object).
   static RunView* Create(engine::GameObject* parent);

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -55,6 +56,9 @@ class IBuffManager {
   virtual void UnlockAutoSlots(int count) {}
   // The cauldron calls this when a buff card's tier changes: running buffs take the new power.
   virtual void RecomputeActiveBuffEffects() {}
+
+  // The recipe's name as the player reads it; empty for none.
+  virtual std::string BuffName(const Buffs::BuffRecipe* recipe) const { return {}; }
 
   // Raised on every cast with the recipe and whether auto-cast cast it (quests count casts).
   engine::Event<const Buffs::BuffRecipe*, bool> OnBuffCast;
