@@ -103,8 +103,9 @@ std::string SessionSummary(double seconds) {
 
   const auto& s = Harrowick::Oracle::SessionStats();
   if (s.loadedSlot >= 0)
-    text += s.loadedSave ? fmt::format("\nLoaded the save of slot {}.", s.loadedSlot + 1)
-                         : fmt::format("\nStarted a new game in slot {}.", s.loadedSlot + 1);
+    text += s.slotUnreadable ? fmt::format("\nThe save of slot {} could not be read; it was left as it is.", s.loadedSlot + 1)
+            : s.loadedSave   ? fmt::format("\nLoaded the save of slot {}.", s.loadedSlot + 1)
+                             : fmt::format("\nStarted a new game in slot {}.", s.loadedSlot + 1);
   if (s.writes > 0)
     text += fmt::format(" Saved {} time{} to slot {}.", s.writes, s.writes == 1 ? "" : "s", s.lastSlotWritten + 1);
   else

@@ -1,5 +1,6 @@
-// Fuzzes the import string. A rejected import must leave the live save and the slot's files
-// exactly as they were; anything else aborts.
+// Fuzzes the import string. A rejected import must leave the live save, every file of the data
+// folder (all slots, their archives, the preferences) and the preferences in memory exactly as
+// they were; anything else aborts.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -16,7 +17,7 @@ using Harrowick::SaveData::SaveImportExport;
 
 struct World {
   std::filesystem::path dataDir;
-  std::filesystem::path slotDir;
+  std::string prefs;  // the preferences as the file would hold them
   Oracle* oracle = nullptr;
   GameData baseline;
   std::map<std::string, std::string> files;
@@ -34,8 +35,9 @@ World& Get() {
     (*w.oracle->saveData.EnemyKills)["Slime"] = 42;
     w.oracle->SaveToFile();
     w.baseline = w.oracle->saveData;
-    w.slotDir = w.dataDir / "Saves" / "Save1";
-    w.files = fuzz_world::Files(w.slotDir);
+    engine::Prefs::Save();
+    w.files = fuzz_world::Files(w.dataDir);
+    w.prefs = w.files[engine::Prefs::FilePath().string()];
     return w;
   }();
   return w;
@@ -62,11 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (SaveImportExport::TryImportToCurrentSlot(input, error)) {
     // A valid save: put the world back for the next input.
     w.oracle->saveData = w.baseline;
-    fuzz_world::Restore(w.slotDir, w.files);
+    fuzz_world::Restore(w.dataDir, w.files);
+    engine::Prefs::Reload();
     return 0;
   }
   if (!error || error->empty()) std::abort();
   if (!(w.oracle->saveData == w.baseline)) std::abort();
-  if (fuzz_world::Files(w.slotDir) != w.files) std::abort();
+  if (fuzz_world::Files(w.dataDir) != w.files) std::abort();
+  // What the preferences hold in memory reaches the file with the next save.
+  if (!engine::Prefs::Save()) std::abort();
+  if (fuzz_world::Files(w.dataDir)[engine::Prefs::FilePath().string()] != w.prefs) std::abort();
   return 0;
 }

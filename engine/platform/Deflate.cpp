@@ -44,8 +44,10 @@ std::vector<uint8_t> Deflate::Compress(std::span<const uint8_t> data) {
   return out;
 }
 
-bool Deflate::Inflate(std::span<const uint8_t> data, std::vector<uint8_t>& out, size_t maxOutput, std::string* error) {
+bool Deflate::Inflate(std::span<const uint8_t> data, std::vector<uint8_t>& out, size_t maxOutput, std::string* error,
+                      size_t* consumed) {
   out.clear();
+  if (consumed) *consumed = 0;
   z_stream zs{};
   if (inflateInit2(&zs, -15) != Z_OK) {
     if (error) *error = "inflate could not be initialised";
@@ -87,6 +89,7 @@ bool Deflate::Inflate(std::span<const uint8_t> data, std::vector<uint8_t>& out, 
     return fail("inflate failed");
   }
   inflateEnd(&zs);
+  if (consumed) *consumed = inPos;
   return true;
 }
 

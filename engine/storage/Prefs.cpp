@@ -117,7 +117,8 @@ bool Prefs::Save() {
   {
     std::lock_guard l(s.mu);
     EnsureLoaded(s);
-    text = s.data.dump(2);
+    // A text that is not valid UTF-8 must not make every later save of the preferences throw.
+    text = s.data.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     fail = s.failWrites;
   }
   std::string err;

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 #include <filesystem>
 #include <stdexcept>
 
@@ -39,6 +41,34 @@ namespace {
 int Clamp(int slot) { return std::clamp(slot, 0, 2); }
 std::string DeletedKey(int slot) { return fmt::format("Slot{}_Deleted", slot); }
 std::string NowText() { return DateText::InvariantGeneral(engine::Clock::UtcNow()); }
+
+// Why a write failed, in the player's words.
+std::string WriteProblem(std::exception_ptr e) {
+  int code = 0;
+  std::string text;
+  try {
+    if (e) std::rethrow_exception(e);
+  } catch (const std::system_error& x) {
+    code = x.code().value();
+    text = x.what();
+  } catch (const std::exception& x) {
+    text = x.what();
+  } catch (...) {
+  }
+  auto has = [&](const char* s) { return text.find(s) != std::string::npos; };
+  if (code == ENOSPC || code == EDQUOT || has("No space left") || has("quota")) return "the disk is full";
+  if (code == EROFS || has("Read-only file system")) return "the save folder is read-only";
+  if (code == EACCES || code == EPERM || has("Permission denied") || has("not permitted"))
+    return "the game may not write into the save folder";
+  if (has("verified")) return "the new save could not be read back from the disk";
+  return "the disk reported an error";
+}
+
+// Why a file could not be read, in the player's words.
+std::string ReadProblem(int code) {
+  if (code == EACCES || code == EPERM) return "the game has no permission to read it";
+  return "the disk reported an error while reading it";
+}
 
 std::string Describe(std::exception_ptr e) {
   try {
@@ -135,15 +165,36 @@ void Oracle::Load() {
   saveData = GameData{};
   const int slot = Clamp(currentSlot_);
   const bool deleted = Prefs::GetInt(DeletedKey(slot), 0) == 1;
+  // Every load reads the slot afresh: one that could not be read before may read now.
+  heldSlot_ = -1;
+  const bool hadProblem = health_.slotUnreadable || !health_.loadProblem.empty();
+  health_.slotUnreadable = false;
+  health_.loadProblem.clear();
+  if (hadProblem) SaveHealthChanged.Raise();
   auto& store = SaveManager::Instance();
   try {
     store.SetCurrentSlot(fmt::format("Save{}", slot + 1));
     auto result = store.LoadAsync();
+    if (result.status == SaveManager::LoadStatus::Unreadable) {
+      HoldUnreadableSlot(slot, result.problem, result.errorCode, result.unreadable);
+      return;
+    }
     if (!result.found || !result.data) {
-      if (!deleted) BackupSlotDirectoryIfExists(slot, "load_fail");
+      fs::path archived;
+      if (!deleted) archived = BackupSlotDirectoryIfExists(slot, "load_fail");
+      if (!deleted && result.status == SaveManager::LoadStatus::Damaged)
+        SetLoadProblem(fmt::format("The save of File {} was damaged and could not be loaded, so a new game was started. "
+                                   "The damaged files are kept in {}.",
+                                   slot + 1, archived.empty() ? SaveManager::SlotFolder(store.CurrentSlotName()).string()
+                                                              : archived.string()));
       NewGame(deleted);
       return;
     }
+    if (!result.damaged.empty())
+      SetLoadProblem(fmt::format("The newest save of File {} was damaged, so the one before it was loaded. "
+                                 "The damaged file is kept in {}.",
+                                 slot + 1, result.archivedTo.empty() ? SaveManager::SlotFolder(store.CurrentSlotName()).string()
+                                                                     : result.archivedTo.string()));
     saveData = std::move(*result.data);
     try {
       // After an aborted run inside the store this tries again; otherwise it finds nothing to do.
@@ -161,15 +212,72 @@ void Oracle::Load() {
     auto& s = SessionStats();
     s.loadedSave = true;
     s.newGame = false;
+    s.slotUnreadable = false;
     s.loadedSlot = slot;
   } catch (...) {
     auto e = std::current_exception();
     Log::Warning("New save system load failed or missing. {}", Describe(e));
     FeedbackForm::SubmitException("Save.Load", e, fmt::format("slot: {}", slot + 1));
     saveData = GameData{};
-    if (!deleted) BackupSlotDirectoryIfExists(slot, "load_exception");
+    fs::path archived;
+    if (!deleted) archived = BackupSlotDirectoryIfExists(slot, "load_exception");
+    if (!archived.empty())
+      SetLoadProblem(fmt::format("The save of File {} could not be loaded, so a new game was started. Its files are kept in {}.",
+                                 slot + 1, archived.string()));
     NewGame(deleted);
   }
+}
+
+void Oracle::HoldUnreadableSlot(int slot, const std::string& problem, int errorCode, const fs::path& file) {
+  heldSlot_ = slot;
+  const fs::path folder = SaveManager::SlotFolder(fmt::format("Save{}", slot + 1));
+  Log::Error("The save of File {} could not be read ({}). It is left as it is in '{}', and nothing is saved into that "
+             "slot until it can be read.",
+             slot + 1, problem, folder.string());
+  saveData = GameData{};
+  saveData.DateStarted = NowText();
+  // A game to look at meanwhile; it is not written anywhere unless the player saves it into another slot.
+  PostLoad();
+  health_.slotUnreadable = true;
+  health_.loadProblem = fmt::format(
+      "The save of File {} could not be read: {}. It is kept as it is in {}, and this game is not saved there. "
+      "Close the game and start it again to try once more.",
+      slot + 1, ReadProblem(errorCode), file.empty() ? folder.string() : file.parent_path().string());
+  auto& s = SessionStats();
+  s.loadedSave = false;
+  s.newGame = false;
+  s.slotUnreadable = true;
+  s.loadedSlot = slot;
+  SaveHealthChanged.Raise();
+}
+
+void Oracle::SetLoadProblem(std::string text) {
+  Log::Warning("{}", text);
+  health_.loadProblem = std::move(text);
+  SaveHealthChanged.Raise();
+}
+
+void Oracle::DismissLoadProblem() {
+  // The notice of a slot that cannot be read stays: saving there is still off.
+  if (health_.slotUnreadable || health_.loadProblem.empty()) return;
+  health_.loadProblem.clear();
+  SaveHealthChanged.Raise();
+}
+
+void Oracle::SetWriteResult(bool ok, std::exception_ptr error) {
+  if (ok) {
+    health_.lastGoodWrite = NowText();
+    if (!health_.writeFailing) return;
+    health_.writeFailing = false;
+    health_.writeProblem.clear();
+    Log::Info("Saving works again.");
+  } else {
+    std::string problem = WriteProblem(error);
+    if (health_.writeFailing && health_.writeProblem == problem) return;
+    health_.writeFailing = true;
+    health_.writeProblem = std::move(problem);
+  }
+  SaveHealthChanged.Raise();
 }
 
 void Oracle::NewGame(bool afterDelete) {
@@ -192,6 +300,7 @@ void Oracle::NewGame(bool afterDelete) {
   auto& s = SessionStats();
   s.loadedSave = false;
   s.newGame = true;
+  s.slotUnreadable = false;
   s.loadedSlot = slot;
 }
 
@@ -255,6 +364,10 @@ struct Oracle::WriteLabels {
 };
 
 void Oracle::WriteSlot(int slot, const WriteLabels& labels) {
+  if (slot == heldSlot_) {
+    Log::Warning("Not saving into File {}: its save could not be read, so it is kept as it is.", slot + 1);
+    return;
+  }
   if (!wipeInProgress) {
     if (!loaded) {
       Log::Warning("{}", labels.skipLog);
@@ -269,14 +382,16 @@ void Oracle::WriteSlot(int slot, const WriteLabels& labels) {
   saveData.DateQuitString = NowText();
 
   bool ok = false;
+  std::exception_ptr failure;
   try {
     ok = SaveInternal(slot);
     if (!ok) throw std::runtime_error("the new snapshot could not be verified; the previous save is kept");
   } catch (...) {
-    auto e = std::current_exception();
-    Log::Write(labels.failLevel, fmt::format("{}{}", labels.failLog, Describe(e)));
-    FeedbackForm::SubmitException(labels.failCategory, e, fmt::format("slot: {}", slot + 1));
+    failure = std::current_exception();
+    Log::Write(labels.failLevel, fmt::format("{}{}", labels.failLog, Describe(failure)));
+    FeedbackForm::SubmitException(labels.failCategory, failure, fmt::format("slot: {}", slot + 1));
   }
+  SetWriteResult(ok, failure);
   auto& s = SessionStats();
   if (!ok) {
     ++s.failedWrites;
@@ -339,6 +454,15 @@ void Oracle::WipeAllData() {
     bool& flag;
     ~ClearFlag() { flag = false; }
   } clear{wipeInProgress};
+  // The player chose to start this slot over: a save that could not be read goes into the archive
+  // rather than being written over.
+  if (heldSlot_ == Clamp(currentSlot_)) {
+    BackupSlotDirectoryIfExists(heldSlot_, "unreadable");
+    heldSlot_ = -1;
+    health_.slotUnreadable = false;
+    health_.loadProblem.clear();
+    SaveHealthChanged.Raise();
+  }
   auto prefs = std::move(saveData.SavedPreferences);
   saveData = GameData{};
   saveData.SavedPreferences = std::move(prefs);
@@ -350,11 +474,11 @@ void Oracle::WipeAllData() {
 
 void Oracle::WipePreferences() { saveData.SavedPreferences.emplace(); }
 
-void Oracle::BackupSlotDirectoryIfExists(int index, const std::string& reason) {
+fs::path Oracle::BackupSlotDirectoryIfExists(int index, const std::string& reason) {
   try {
     const std::string slotName = fmt::format("Save{}", Clamp(index) + 1);
     const fs::path dir = SaveManager::SlotFolder(slotName);
-    if (!fs::is_directory(dir)) return;
+    if (!fs::is_directory(dir)) return {};
     std::string used = reason;
     if (std::all_of(used.begin(), used.end(), [](unsigned char c) { return std::isspace(c); })) used = "backup";
     const std::string name = used + "_" + DateText::Stamp(engine::Clock::UtcNow());
@@ -388,9 +512,11 @@ void Oracle::BackupSlotDirectoryIfExists(int index, const std::string& reason) {
       fs::rename(f, target / f.filename(), ec);
     }
     Log::Warning("Backed up save slot '{}' to '{}/Archive/{}' due to {}.", slotName, slotName, targetName, used);
+    return target;
   } catch (const std::exception& e) {
     Log::Warning("Failed to back up slot directory: {}", e.what());
   }
+  return {};
 }
 
 bool Oracle::IsSeasonalEligible() const {
@@ -422,6 +548,11 @@ void Oracle::OnApplicationQuit() {
     Log::Error("Closing the run before quitting failed: {}", e.what());
   }
   SaveFromHook("on quit");
+  if (health_.slotUnreadable)
+    Log::Error("Closing the game: nothing was saved into File {}, whose save could not be read.", Clamp(currentSlot_) + 1);
+  else if (health_.writeFailing)
+    Log::Error("Closing the game while saving fails ({}): what was played since {} is not saved.", health_.writeProblem,
+               health_.lastGoodWrite.empty() ? "the game started" : "the last save at " + health_.lastGoodWrite + " UTC");
 }
 
 void Oracle::OnDisable() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -53,12 +54,30 @@ class Oracle : public engine::Component {
   void WipePreferences();
   // The slot summary keys the options window reads; false when the preferences could not be flushed.
   bool PersistSlotMetadata(std::optional<int> slotIndex = std::nullopt);
-  void BackupSlotDirectoryIfExists(int index, const std::string& reason);
+  // Moves the slot's files into a new folder of its "Archive"; returns that folder (empty when
+  // the slot folder does not exist or the archive failed).
+  std::filesystem::path BackupSlotDirectoryIfExists(int index, const std::string& reason);
   std::string BuildLoadFailureMessage() const;
   bool IsSeasonalEligible() const;
 
   // The load repair run after every load.
   static void NullCheckers(SaveData::GameData& data);
+
+  // What the player must be told about the saves, in plain words; the save notice shows it.
+  struct SaveHealth {
+    bool writeFailing = false;   // the last write failed
+    std::string writeProblem;    // why, such as "the disk is full"
+    std::string lastGoodWrite;   // UTC time of the last good write of this session, or empty
+    bool slotUnreadable = false;  // the current slot could not be read: it is kept and not written
+    std::string loadProblem;     // what went wrong at the last load; empty when it went well
+  };
+  const SaveHealth& Health() const { return health_; }
+  // True while saves of the current game do not reach the disk.
+  bool SavesFailing() const { return health_.writeFailing || health_.slotUnreadable; }
+  // Forgets the load problem once the player has read it.
+  void DismissLoadProblem();
+  // Raised whenever Health() changes.
+  inline static engine::Event<> SaveHealthChanged;
 
   // Raised on quit before the last write; the run tracker records an unfinished run as abandoned.
   inline static engine::Event<> BeforeQuitSave;
@@ -70,6 +89,7 @@ class Oracle : public engine::Component {
     int lastSlotWritten = -1;
     bool loadedSave = false;
     bool newGame = false;
+    bool slotUnreadable = false;  // the slot could not be read and was left as it is
     int loadedSlot = -1;
   };
   static Session& SessionStats();
@@ -92,10 +112,16 @@ class Oracle : public engine::Component {
   void NewGame(bool afterDelete);
   std::string SummaryPrefix() const;
   void SaveFromHook(const char* what);
+  void HoldUnreadableSlot(int slot, const std::string& problem, int errorCode, const std::filesystem::path& file);
+  void SetLoadProblem(std::string text);
+  void SetWriteResult(bool ok, std::exception_ptr error);
 
   engine::RoutineHandle _autosaveRoutine;
   int currentSlot_ = 0;
   bool duplicate_ = false;
+  // The slot whose save could not be read: nothing is written into it until it has been read.
+  int heldSlot_ = -1;
+  SaveHealth health_;
 };
 
 }  // namespace Harrowick

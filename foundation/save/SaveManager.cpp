@@ -248,6 +248,7 @@ SaveManager::SnapshotRead SaveManager::ReadSnapshot(const fs::path& path, bool q
     const int code = e.code().value();
     r.outcome = code == ENOENT ? ReadOutcome::Missing : code == EISDIR ? ReadOutcome::Damaged : ReadOutcome::Unreadable;
     r.problem = e.what();
+    r.errorCode = code;
     if (r.outcome != ReadOutcome::Missing)
       engine::Log::Warning("Could not read the save snapshot at '{}': {}", path.string(), e.what());
     return r;
@@ -355,6 +356,7 @@ SaveManager::LoadResult SaveManager::LoadAsync() {
       result.status = LoadStatus::Unreadable;
       result.unreadable = p;
       result.problem = r.problem;
+      result.errorCode = r.errorCode;
       return result;
     }
     if (r.outcome == ReadOutcome::Damaged) result.damaged.push_back(p);

@@ -39,6 +39,7 @@ class SaveManager {
     int32_t payloadSize = 0;
     bool checksummed = false;  // the file carried a checksum and it matched
     std::string problem;       // what went wrong, in words for the log
+    int errorCode = 0;         // the system's error number of an unreadable file
   };
   // Loaded: a snapshot was read. Missing: the slot holds no snapshot. Damaged: snapshots are there
   // but none verifies. Unreadable: a snapshot could not be read; nothing in the slot was touched.
@@ -53,6 +54,7 @@ class SaveManager {
     std::filesystem::path archivedTo;
     std::filesystem::path unreadable;  // with Unreadable: the file that could not be read
     std::string problem;               // with Unreadable: why
+    int errorCode = 0;                 // with Unreadable: the system's error number, when known
   };
   // An unreadable snapshot is tried this often before the load gives up on the slot.
   static constexpr int kReadAttempts = 3;

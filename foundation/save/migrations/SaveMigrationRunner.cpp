@@ -89,16 +89,33 @@ void SaveMigrationRunner::TryBackupCurrentSnapshot(const std::string& slotName, 
   }
 }
 
-bool SaveMigrationRunner::Run(GameData& data, const std::string& toVersionIn, const std::string& currentSlotName,
-                              const fs::path& loadedSnapshot, bool* persisted) {
-  if (persisted) *persisted = false;
+namespace {
+// The migrations a save has not received yet, in the order they apply.
+struct Plan {
+  std::vector<ISaveMigration*> schemaList, versionList;
+  std::string to;
+  bool Empty() const { return schemaList.empty() && versionList.empty(); }
+};
+}  // namespace
+
+static Plan MakePlan(const GameData& data, const std::string& toVersionIn);
+static bool Apply(GameData& data, const Plan& plan, const std::string& currentSlotName);
+
+bool SaveMigrationRunner::Migrate(GameData& data, const std::string& toVersion, const std::string& currentSlotName) {
   EnsureDefaults();
+  Plan plan = MakePlan(data, toVersion);
+  return !plan.Empty() && Apply(data, plan, currentSlotName);
+}
+
+static Plan MakePlan(const GameData& data, const std::string& toVersionIn) {
+  Plan plan;
   std::string from = !Blank(data.LastGameVersion)      ? *data.LastGameVersion
                      : !Blank(data.GameVersionCreated) ? *data.GameVersionCreated
                                                        : std::string("0.0.0");
   std::string to = Blank(toVersionIn) ? AppInfo::Version() : toVersionIn;
-
-  std::vector<ISaveMigration*> schemaList, versionList;
+  plan.to = to;
+  auto& schemaList = plan.schemaList;
+  auto& versionList = plan.versionList;
   for (auto& m : registry().registered) {
     if (!m) continue;
     auto schema = m->TargetSchema();
@@ -115,18 +132,20 @@ bool SaveMigrationRunner::Run(GameData& data, const std::string& toVersionIn, co
   std::stable_sort(versionList.begin(), versionList.end(), [](ISaveMigration* a, ISaveMigration* b) {
     return VersionUtil::Compare(a->TargetVersion(), b->TargetVersion()) < 0;
   });
-  if (schemaList.empty() && versionList.empty()) return false;
+  return plan;
+}
 
-  TryBackupCurrentSnapshot(currentSlotName, "migrated", loadedSnapshot);
-
+// All or nothing: true when every migration applied and `data` holds the migrated save.
+static bool Apply(GameData& data, const Plan& plan, const std::string& currentSlotName) {
+  const auto& to = plan.to;
   GameData work = data;
   int schema = work.SchemaVersion;
   try {
-    for (auto* m : schemaList) {
-      SafeApply(*m, work);
+    for (auto* m : plan.schemaList) {
+      SaveMigrationRunner::SafeApply(*m, work);
       schema = std::max(schema, *m->TargetSchema());
     }
-    for (auto* m : versionList) SafeApply(*m, work);
+    for (auto* m : plan.versionList) SaveMigrationRunner::SafeApply(*m, work);
   } catch (const std::exception& e) {
     engine::Log::Error("Migration run aborted due to exception: {}", e.what());
     FeedbackForm::SubmitException("Save.MigrationRun", std::current_exception(), "slot: " + currentSlotName);
@@ -141,6 +160,17 @@ bool SaveMigrationRunner::Run(GameData& data, const std::string& toVersionIn, co
   work.LastGameVersion = to;
   work.SchemaVersion = schema;
   data = std::move(work);
+  return true;
+}
+
+bool SaveMigrationRunner::Run(GameData& data, const std::string& toVersion, const std::string& currentSlotName,
+                              const fs::path& loadedSnapshot, bool* persisted) {
+  if (persisted) *persisted = false;
+  EnsureDefaults();
+  Plan plan = MakePlan(data, toVersion);
+  if (plan.Empty()) return false;
+  TryBackupCurrentSnapshot(currentSlotName, "migrated", loadedSnapshot);
+  if (!Apply(data, plan, currentSlotName)) return false;
 
   try {
     bool ok = SaveManager::Instance().SaveAsync(data);

@@ -28,6 +28,8 @@ class SaveMigrationRunner {
   // means the slot's "snapshot.bin". `persisted`, when given, tells whether that write succeeded.
   static bool Run(GameData& data, const std::string& toVersion, const std::string& currentSlotName,
                   const std::filesystem::path& loadedSnapshot = {}, bool* persisted = nullptr);
+  // Applies the due migrations to `data` in memory only: no backup, no write. True when applied.
+  static bool Migrate(GameData& data, const std::string& toVersion, const std::string& currentSlotName);
   // Copies the snapshot into the slot's "Archive" folder; never throws.
   static void TryBackupCurrentSnapshot(const std::string& slotName, const std::string& reason,
                                        const std::filesystem::path& snapshot = {});

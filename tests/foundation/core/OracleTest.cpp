@@ -4,6 +4,7 @@
 #include "engine/storage/Prefs.h"
 #include "foundation/core/EventHandler.h"
 #include "foundation/core/StaticReferences.h"
+#include "foundation/save/SaveImportExport.h"
 #include "foundation/save/SaveTestSupport.h"
 
 namespace {
@@ -19,9 +20,12 @@ using engine::Prefs;
 class OracleTest : public save_test::SaveWorld {
  protected:
   void TearDown() override {
+    StopListening();
+    SaveWorld::TearDown();
+  }
+  void StopListening() {
     for (auto& [ev, t] : subs) ev->Unsubscribe(t);
     subs.clear();
-    SaveWorld::TearDown();
   }
   void Listen(engine::Event<>& ev, std::function<void()> fn) { subs.emplace_back(&ev, ev.Subscribe(std::move(fn))); }
   // A slot already holding a save with this play time.
@@ -444,6 +448,150 @@ TEST_F(OracleTest, ASecondRunLoadsWhatTheFirstSaved) {
   EXPECT_EQ(o->saveData.CauldronStew, 42);
   EXPECT_NEAR(o->saveData.PlayTime, played, 0.1);
   EXPECT_FALSE(log.Contains("Load failed"));
+}
+
+std::map<std::string, std::vector<uint8_t>> DataFiles(const fs::path& dir) {
+  std::map<std::string, std::vector<uint8_t>> out;
+  if (fs::exists(dir))
+    for (auto& e : fs::recursive_directory_iterator(dir))
+      if (e.is_regular_file() && e.path().filename() != "prefs.json") out[e.path().string()] = save_test::ReadBytes(e.path());
+  return out;
+}
+
+TEST_F(OracleTest, ASaveThatCannotBeReadAtStartIsKeptAndNothingIsWrittenIntoIt) {
+  struct Case {
+    int err;
+    const char* told;
+  } cases[] = {{EIO, "the disk reported an error while reading it"}, {EACCES, "the game has no permission to read it"}};
+  for (auto& c : cases) {
+    fs::remove_all(dataDir() / "Saves");
+    StoredSave(38);
+    StoredSave(39);
+    StoredSave(40);
+    const auto before = DataFiles(dataDir());
+    auto faults = std::make_shared<save_test::FaultFileOps>();
+    faults->failReads = -1;
+    faults->readErrno = c.err;
+    faults->failReadsOf = "snapshot.bin";
+    SaveManager::Instance().SetFileOps(faults);
+    int told = 0;
+    Listen(Oracle::SaveHealthChanged, [&] { ++told; });
+    engine::LogCapture log;
+    auto* o = BootReady();
+    ASSERT_TRUE(o->loaded);
+    EXPECT_TRUE(o->Health().slotUnreadable);
+    EXPECT_TRUE(o->SavesFailing());
+    EXPECT_GE(told, 1);
+    const std::string& problem = o->Health().loadProblem;
+    EXPECT_EQ(problem.rfind("The save of File 1 could not be read: " + std::string(c.told) + ". It is kept as it is in " +
+                                SlotDir(1).string(), 0), 0u) << problem;
+    EXPECT_TRUE(Oracle::SessionStats().slotUnreadable);
+    EXPECT_FALSE(log.Contains("A new game will be created"));
+
+    // No autosave, no quit write, no wipe of the slot, no import: nothing reaches the disk.
+    Seconds(65);
+    o->SaveToFile();
+    EXPECT_TRUE(log.Contains("Not saving into File 1: its save could not be read", LogLevel::Warning));
+    std::optional<std::string> error;
+    EXPECT_FALSE(Harrowick::SaveData::SaveImportExport::TryImportToCurrentSlot(
+        Harrowick::SaveData::SaveImportExport::ExportCurrentSlot(false), error, true));
+    EXPECT_EQ(error, "The save of File 1 could not be read, so nothing is written into that slot");
+    o->DismissLoadProblem();
+    EXPECT_TRUE(o->Health().slotUnreadable) << "the notice stays while the slot is kept";
+    rt().Quit();
+    EXPECT_TRUE(log.Contains("Closing the game: nothing was saved into File 1, whose save could not be read.", LogLevel::Error));
+    EXPECT_EQ(faults->steps, 0) << (faults->log.empty() ? "" : faults->log.front());
+    EXPECT_EQ(Oracle::SessionStats().writes, 0);
+    SaveManager::Instance().SetFileOps(nullptr);
+    EXPECT_EQ(DataFiles(dataDir()), before);
+
+    // Once it reads again, the game is there.
+    StopListening();
+    engine::Runtime::Reset();
+    Oracle::SessionStats() = {};
+    o = BootReady();
+    EXPECT_NEAR(o->saveData.PlayTime, 40, 0.2);
+    EXPECT_FALSE(o->SavesFailing());
+    EXPECT_TRUE(o->Health().loadProblem.empty());
+    engine::Runtime::Reset();
+  }
+}
+
+TEST_F(OracleTest, TheGameInASlotThatCannotBeReadMayBeSavedElsewhereOrStartedOver) {
+  StoredSave(40);
+  auto faults = std::make_shared<save_test::FaultFileOps>();
+  faults->failReads = -1;
+  faults->failReadsOf = "snapshot.bin";
+  SaveManager::Instance().SetFileOps(faults);
+  auto* o = BootReady();
+  ASSERT_TRUE(o->Health().slotUnreadable);
+  SaveManager::Instance().SetFileOps(nullptr);  // the slot stays kept until it is loaded again
+  o->saveData.CauldronStew = 3;
+  o->SaveToSlot(1);
+  EXPECT_NEAR(SnapshotPlayTime(2), o->saveData.PlayTime, 0.1);
+  // Deleting the slot from the options window keeps the unreadable files in the archive.
+  o->WipeAllData();
+  EXPECT_FALSE(o->Health().slotUnreadable);
+  EXPECT_TRUE(fs::exists(SlotDir(1) / "snapshot.bin"));
+  bool kept = false;
+  for (auto& e : fs::recursive_directory_iterator(SlotDir(1) / "Archive"))
+    kept |= e.path().filename() == "snapshot.bin" && e.path().parent_path().filename().string().rfind("unreadable_", 0) == 0;
+  EXPECT_TRUE(kept);
+}
+
+TEST_F(OracleTest, ADamagedSaveIsToldToThePlayer) {
+  StoredSave(11);
+  StoredSave(12);
+  save_test::WriteBytes(SlotDir(1) / "snapshot.bin", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
+  auto* o = BootReady();
+  EXPECT_NEAR(o->saveData.PlayTime, 11, 0.2);
+  EXPECT_EQ(o->Health().loadProblem.rfind("The newest save of File 1 was damaged, so the one before it was loaded. "
+                                          "The damaged file is kept in " + (SlotDir(1) / "Archive").string(), 0), 0u)
+      << o->Health().loadProblem;
+  EXPECT_FALSE(o->SavesFailing());
+  o->DismissLoadProblem();
+  EXPECT_TRUE(o->Health().loadProblem.empty());
+
+  // Nothing that verifies: a new game, and the player is told where the old files went.
+  engine::Runtime::Reset();
+  fs::remove_all(SlotDir(1));
+  StoredSave(11);
+  auto b = save_test::ReadBytes(SlotDir(1) / "snapshot.bin");
+  b[b.size() / 2] ^= 1;
+  save_test::WriteBytes(SlotDir(1) / "snapshot.bin", b);
+  o = BootReady();
+  EXPECT_LT(o->saveData.PlayTime, 1);
+  EXPECT_EQ(o->Health().loadProblem.rfind("The save of File 1 was damaged and could not be loaded, so a new game was "
+                                          "started. The damaged files are kept in " + (SlotDir(1) / "Archive" / "load_fail_").string(), 0), 0u)
+      << o->Health().loadProblem;
+}
+
+TEST_F(OracleTest, AFailingWriteIsToldUntilSavingWorksAgain) {
+  auto* o = BootReady();
+  o->SaveToFile();
+  ASSERT_FALSE(o->SavesFailing());
+  int told = 0;
+  Listen(Oracle::SaveHealthChanged, [&] { ++told; });
+  auto faults = std::make_shared<save_test::FaultFileOps>();
+  faults->diskFull = true;
+  SaveManager::Instance().SetFileOps(faults);
+  o->SaveToFile();
+  EXPECT_TRUE(o->Health().writeFailing);
+  EXPECT_EQ(o->Health().writeProblem, "the disk is full");
+  EXPECT_FALSE(o->Health().lastGoodWrite.empty());
+  o->SaveToFile();
+  EXPECT_EQ(told, 1) << "the same trouble is told once";
+  faults->diskFull = false;
+  o->SaveToFile();
+  EXPECT_FALSE(o->SavesFailing());
+  EXPECT_EQ(told, 2);
+
+  // Quitting while it fails says so.
+  faults->diskFull = true;
+  engine::LogCapture log;
+  rt().Quit();
+  EXPECT_TRUE(log.Contains("Closing the game while saving fails (the disk is full): what was played since the last save at ",
+                           LogLevel::Error));
 }
 
 }  // namespace

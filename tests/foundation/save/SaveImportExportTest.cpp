@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/Base64.h"
 #include "engine/platform/Platform.h"
 #include "foundation/core/EventHandler.h"
+#include "foundation/save/SaveChecksum.h"
 #include "foundation/save/SaveCodec.h"
 #include "foundation/save/SaveImportExport.h"
 #include "foundation/save/SaveTestSupport.h"
@@ -54,11 +57,12 @@ class SaveImportExportTest : public save_test::SaveWorld {
     SaveWorld::TearDown();
   }
   bool Import(const std::optional<std::string>& text) { return SaveImportExport::TryImportToCurrentSlot(text, error); }
-  std::map<std::string, std::vector<uint8_t>> SlotFiles() {
+  // Every file of the data folder: the three slots, their archives and the preferences.
+  std::map<std::string, std::vector<uint8_t>> AllFiles() {
+    engine::Prefs::Save();
     std::map<std::string, std::vector<uint8_t>> out;
-    if (fs::exists(SlotDir(1)))
-      for (auto& e : fs::recursive_directory_iterator(SlotDir(1)))
-        if (e.is_regular_file()) out[e.path().string()] = save_test::ReadBytes(e.path());
+    for (auto& e : fs::recursive_directory_iterator(dataDir()))
+      if (e.is_regular_file()) out[e.path().string()] = save_test::ReadBytes(e.path());
     return out;
   }
 
@@ -134,51 +138,121 @@ TEST_F(SaveImportExportTest, AStringMadeByStandardToolsImports) {
   EXPECT_EQ((*d.BuffSlots)[2], "Haste");
 }
 
+// A string as the export makes it, from any payload: the stream, then the checksum (or none, as
+// older strings end), then whatever else a test wants to follow.
+std::string MakeString(const std::vector<uint8_t>& payload, std::optional<uint32_t> crc,
+                       const std::vector<uint8_t>& extra = {}) {
+  auto bytes = SaveImportExport::Deflate(payload);
+  if (crc)
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(*crc >> (8 * i)));
+  bytes.insert(bytes.end(), extra.begin(), extra.end());
+  return "DM1:" + SaveImportExport::Base64UrlEncode(bytes);
+}
+uint32_t Crc(const std::vector<uint8_t>& payload) { return Harrowick::SaveData::SaveChecksum::Crc32(payload); }
+
 TEST_F(SaveImportExportTest, RefusedInputsChangeNothing) {
   auto valid = *SaveImportExport::ExportCurrentSlot(false);
   std::string lower = valid;
   lower[0] = 'd';
   lower[1] = 'm';
   auto bomb = SaveImportExport::Deflate(std::vector<uint8_t>(SaveImportExport::MaxInflatedBytes + 1, 0));
+  GameData game = save_test::LateGameSave();
+  const auto payload = SaveCodec::Encode(game);
+  GameData badDate = game;
+  badDate.DateQuitString = std::string("03/14/2025 16:05:0") + char(0xff);
+  const auto badDatePayload = SaveCodec::Encode(badDate);
+  const auto emptyPayload = SaveCodec::Encode(GameData{});
+  nlohmann::json nothing = {{"format", SaveCodec::kFormat}, {"version", 1}, {"GameData", nullptr}};
+  const auto nothingPayload = nlohmann::json::to_cbor(nothing);
+  const char* empty = SaveImportExport::EmptyError;
+  const char* notSave = SaveImportExport::NotASaveError;
+  const char* damaged = SaveImportExport::DamagedError;
+  const char* noGame = SaveImportExport::NoGameError;
   struct Case {
     const char* name;
     std::optional<std::string> input;
-    const char* error;  // null: the decoder's own message
+    const char* error;
+    bool reported;  // technical failures are reported, plain refusals are not
   } cases[] = {
-      {"absent", std::nullopt, "Empty input"},
-      {"empty", std::string(), "Empty input"},
-      {"spaces", std::string("   \t "), "Empty input"},
-      {"lower-case prefix", lower, "Invalid prefix"},
-      {"leading space", " " + valid, "Invalid prefix"},
-      {"too long", "DM1:" + std::string(SaveImportExport::MaxInputLength - 3, 'A'), "Input too long"},
-      {"4k+1 characters", std::string("DM1:AAAAA"), nullptr},
-      {"not base64", std::string("DM1:@@@@"), nullptr},
-      {"not deflate", "DM1:" + SaveImportExport::Base64UrlEncode(Bytes("hello world")), nullptr},
-      {"not a save", "DM1:" + SaveImportExport::Base64UrlEncode(SaveImportExport::Deflate(Bytes("hello world"))), nullptr},
-      {"inflates too far", "DM1:" + SaveImportExport::Base64UrlEncode(bomb), nullptr},
-      {"truncated", valid.substr(0, valid.size() - 12), nullptr},
+      {"absent", std::nullopt, empty, false},
+      {"empty", std::string(), empty, false},
+      {"spaces", std::string("   \t "), empty, false},
+      {"lower-case prefix", lower, notSave, false},
+      {"leading space", " " + valid, notSave, false},
+      {"too long", "DM1:" + std::string(SaveImportExport::MaxInputLength - 3, 'A'), SaveImportExport::TooLongError, false},
+      {"4k+1 characters", std::string("DM1:AAAAA"), damaged, true},
+      {"not base64", std::string("DM1:@@@@"), damaged, true},
+      {"not deflate", "DM1:" + SaveImportExport::Base64UrlEncode(Bytes("hello world")), damaged, true},
+      {"not a save", MakeString(Bytes("hello world"), std::nullopt), damaged, true},
+      {"inflates too far", "DM1:" + SaveImportExport::Base64UrlEncode(bomb), damaged, true},
+      {"truncated", valid.substr(0, valid.size() - 12), damaged, true},
+      {"checksum cut short", valid.substr(0, valid.size() - 2), damaged, true},
+      {"checksum does not match", MakeString(payload, Crc(payload) ^ 0x100), damaged, true},
+      {"text after the checksum", MakeString(payload, Crc(payload), Bytes("x")), damaged, true},
+      {"text after an older string", MakeString(payload, std::nullopt, Bytes("tails!")), damaged, true},
+      {"a quit date with an invalid UTF-8 byte", MakeString(badDatePayload, Crc(badDatePayload)), damaged, true},
+      {"an empty save", MakeString(emptyPayload, Crc(emptyPayload)), noGame, false},
+      {"no game at all", MakeString(nothingPayload, Crc(nothingPayload)), noGame, false},
   };
   oracle->saveData.PlayTime = 77;
   oracle->SaveToFile();
+  engine::Prefs::SetInt("SaveSlot", 0);
+  ASSERT_TRUE(engine::Prefs::Save());
   const GameData live = oracle->saveData;
-  const auto files = SlotFiles();
+  const auto files = AllFiles();
   for (auto& c : cases) {
     reports.clear();
     events.clear();
     EXPECT_FALSE(Import(c.input)) << c.name;
     ASSERT_TRUE(error.has_value()) << c.name;
-    if (c.error) {
-      EXPECT_EQ(*error, c.error) << c.name;
-      EXPECT_EQ(ReportCount("SaveImportExport.Import"), 0) << c.name;
-    } else {
-      EXPECT_FALSE(error->empty()) << c.name;
+    EXPECT_EQ(*error, c.error) << c.name;
+    EXPECT_FALSE(SaveImportExport::CheckImport(c.input).ok) << c.name;
+    if (c.reported) {
       ASSERT_EQ(ReportCount("SaveImportExport.Import"), 1) << c.name;
       EXPECT_EQ(reports[0].second.rfind("inputLength: " + std::to_string(c.input->size()) + "\n", 0), 0u) << c.name;
+    } else {
+      EXPECT_EQ(ReportCount("SaveImportExport.Import"), 0) << c.name;
     }
     EXPECT_EQ(oracle->saveData, live) << c.name;
     EXPECT_TRUE(events.empty()) << c.name;
-    EXPECT_EQ(SlotFiles(), files) << c.name;
+    EXPECT_EQ(AllFiles(), files) << c.name;
+    EXPECT_EQ(engine::Prefs::GetString("Slot0_Date", "?"), live.DateQuitString.value_or("")) << c.name;
+    EXPECT_TRUE(engine::Prefs::Save()) << c.name;
   }
+  // The same string undamaged imports, with and without its checksum.
+  EXPECT_TRUE(SaveImportExport::CheckImport(MakeString(payload, Crc(payload))).ok);
+  EXPECT_TRUE(Import(MakeString(payload, std::nullopt))) << error.value_or("");
+}
+
+TEST_F(SaveImportExportTest, AShorterGameReplacesTheCurrentOneOnlyWhenThePlayerAgrees) {
+  oracle->saveData.PlayTime = 3 * 3600 + 20 * 60;
+  oracle->SaveToFile();
+  const GameData live = oracle->saveData;
+  const auto files = AllFiles();
+  GameData shorter = save_test::LateGameSave();
+  shorter.PlayTime = 45 * 60;
+  const auto payload = SaveCodec::Encode(shorter);
+  const std::string text = MakeString(payload, Crc(payload));
+
+  auto check = SaveImportExport::CheckImport(text);
+  ASSERT_TRUE(check.ok);
+  EXPECT_TRUE(check.replacesLongerGame);
+  EXPECT_EQ(check.question,
+            "This save has 45 min of play time, less than the 3 h 20 min of the game in File 1. Replace that game with it?");
+  EXPECT_FALSE(Import(text));
+  EXPECT_EQ(error, check.question);
+  EXPECT_EQ(oracle->saveData, live);
+  EXPECT_EQ(AllFiles(), files);
+  EXPECT_TRUE(events.empty());
+
+  ASSERT_TRUE(SaveImportExport::TryImportToCurrentSlot(text, error, true)) << error.value_or("");
+  EXPECT_EQ(oracle->saveData.PlayTime, 45 * 60);
+  // A longer game needs no question.
+  GameData longer = shorter;
+  longer.PlayTime = 5 * 3600;
+  const auto longerPayload = SaveCodec::Encode(longer);
+  EXPECT_FALSE(SaveImportExport::CheckImport(MakeString(longerPayload, Crc(longerPayload))).replacesLongerGame);
+  EXPECT_TRUE(Import(MakeString(longerPayload, Crc(longerPayload)))) << error.value_or("");
 }
 
 TEST_F(SaveImportExportTest, TheLengthLimitIncludesThePrefix) {
@@ -215,6 +289,7 @@ TEST_F(SaveImportExportTest, AnImportThatCannotBeWrittenLeavesTheLiveSave) {
 TEST_F(SaveImportExportTest, AnOldSaveIsMigratedOnImport) {
   Harrowick::AppInfo::SetVersion("1.2.20");
   GameData old;
+  old.PlayTime = 100;
   old.LastGameVersion = "1.2.11";
   old.GameVersionCreated = "1.2.11";
   std::string text =

@@ -153,14 +153,25 @@ TEST_F(SaveReliabilityTest, EveryDamagedByteOfASnapshotIsDetected) {
   ASSERT_TRUE(store().SaveAsync(small));
   const fs::path bin = SlotDir(1) / "snapshot.bin";
   const auto good = save_test::ReadBytes(bin);
+  // The damaged bytes are served from memory: thousands of file writes would only test the disk.
+  struct Served : FaultFileOps {
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> Read(const fs::path&) override { return bytes; }
+  };
+  auto served = std::make_shared<Served>();
+  store().SetFileOps(served);
   const uint8_t flips[] = {0x01, 0x80, 0xff};
   for (size_t i = 0; i < good.size(); ++i) {
-    auto bad = good;
-    bad[i] ^= flips[i % 3];
-    save_test::WriteBytes(bin, bad);
+    served->bytes = good;
+    served->bytes[i] ^= flips[i % 3];
     std::optional<GameData> d;
     ASSERT_FALSE(store().TryReadSnapshot(bin, d)) << "byte " << i << " of " << good.size();
   }
+  served->bytes = good;
+  std::optional<GameData> intact;
+  ASSERT_TRUE(store().TryReadSnapshot(bin, intact));
+  EXPECT_EQ(*intact, small);
+  store().SetFileOps(nullptr);
   // The load falls back to the previous snapshot and puts the damaged one aside.
   auto bad = good;
   bad[good.size() - 3] ^= 0x04;

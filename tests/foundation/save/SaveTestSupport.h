@@ -72,6 +72,8 @@ class FaultFileOps : public Harrowick::SaveData::SaveFileOps {
   int readErrno = EIO;
   std::string failReadsOf;
   int reads = 0;
+  // Every write fails as on a full disk (nothing of it lands).
+  bool diskFull = false;
   std::vector<std::string> log;
 
   bool Exists(const fs::path& p) override { return disk_.Exists(p); }
@@ -80,6 +82,10 @@ class FaultFileOps : public Harrowick::SaveData::SaveFileOps {
     disk_.CreateDirectories(p);
   }
   void Write(const fs::path& p, std::span<const uint8_t> bytes) override {
+    if (diskFull) {
+      log.push_back("write " + p.filename().string() + " (disk full)");
+      throw std::system_error(ENOSPC, std::generic_category(), "injected full disk: " + p.filename().string());
+    }
     if (Step("write " + p.filename().string(), ENOSPC, [&] { disk_.Write(p, bytes.first(bytes.size() / 2)); })) return;
     disk_.Write(p, bytes);
   }
