@@ -41,7 +41,12 @@ TEST_F(BuffContentTest, RecipesAreCompleteAndSound) {
       if (e.type == Dunmarrow::Buffs::BuffEffectType::ResourceMultiplier)
         EXPECT_GT(e.value, 1.5f) << at << ": write resource gains as a percent";
     }
-    for (const auto& u : r->upgrades) content_check::ExpectRef(u.quest, at + " upgrade quest", false);
+    for (const auto& u : r->upgrades) {
+      content_check::ExpectRef(u.quest, at + " upgrade quest", false);
+      for (const auto& e : u.additionalEffects)
+        if (e.type == Dunmarrow::Buffs::BuffEffectType::ResourceMultiplier)
+          EXPECT_GT(e.value, 1.5f) << at << ": write resource gains as a percent";
+    }
     if (r->wispConfig && r->baseWispCount > 0) wisps = true;
   }
   EXPECT_EQ(effectTypes.size(), 11u);
