@@ -35,6 +35,7 @@
 #include "progression/buffs/BuffManager.h"
 #include "progression/buffs/BuffUIManager.h"
 #include "progression/cauldron/CauldronManager.h"
+#include "progression/cauldron/CauldronWindowUI.h"
 #include "progression/upgrades/StatUpgradeController.h"
 #include "quests/PinnedQuestUIManager.h"
 #include "quests/QuestButtonIndicator.h"
@@ -121,7 +122,7 @@ void GameScenes::BuildMain(const Options& options) {
   // scene wakes in that order.
   Manager("Run Journal")->AddComponent<Run::RunJournal>();
   auto* resources = Manager("ResourceManager")->AddComponent<Upgrades::ResourceManager>();
-  Upgrades::CauldronManager::Create(resources);
+  auto* cauldron = Upgrades::CauldronManager::Create(resources);
   auto* stats = Manager("GameplayStatTracker")->AddComponent<Stats::GameplayStatTracker>();
   Quests::DiscipleGenerationManager::Create(resources, stats);
   Skills::SkillController::Create();
@@ -176,6 +177,8 @@ void GameScenes::BuildMain(const Options& options) {
   Quests::QuestObjectStateController::CreateForTown(town->gameObject());
   Buffs::BuffUIManager* buffUI = Buffs::BuffUIManager::Create(ui, ui, runView->buffSlots);
   windows->SetWindow(windows->buffs, buffUI->buffPurchaseWindow.get());
+  UI::CauldronWindowUI* cauldronWindow = UI::CauldronWindowUI::Create(ui, cauldron);
+  windows->SetWindow(windows->cauldron, cauldronWindow->gameObject());
 
   {
     engine::ActivationBatch batch;

@@ -13,6 +13,7 @@
 #include "foundation/core/EventHandler.h"
 #include "foundation/core/Oracle.h"
 #include "foundation/utilities/UITicker.h"
+#include "progression/cauldron/CauldronManager.h"
 #include "town/TownButtonRow.h"
 #include "world/services/ITaskbarFlasher.h"
 
@@ -298,11 +299,24 @@ void TownWindowManager::OnCauldronStoppedGlobal() {
   if (auto* flasher = Services::ITaskbarFlasher::FindInScene()) flasher->FlashNow();
 }
 
-// The cauldron's manager raises the stop of a tasting; until it is in the game there is nothing
-// to hear, and the hook stays off.
-void TownWindowManager::HookCauldronStop() {}
+void TownWindowManager::HookCauldronStop() {
+  Upgrades::CauldronManager* cauldron = Upgrades::CauldronManager::Instance();
+  if (_cauldronStopHooked || !cauldron) return;
+  std::weak_ptr<int> alive = life();
+  cauldronStopToken_ = cauldron->OnTasteSessionStopped.Subscribe(
+      [this, alive] {
+        if (!alive.expired()) OnCauldronStoppedGlobal();
+      },
+      this);
+  _cauldronStopHooked = true;
+}
 
-void TownWindowManager::UnhookCauldronStop() { _cauldronStopHooked = false; }
+void TownWindowManager::UnhookCauldronStop() {
+  if (_cauldronStopHooked)
+    if (Upgrades::CauldronManager* cauldron = Upgrades::CauldronManager::Instance())
+      cauldron->OnTasteSessionStopped.Unsubscribe(cauldronStopToken_);
+  _cauldronStopHooked = false;
+}
 
 bool TownWindowManager::IsForgeOpen() {
   TownWindowManager* m = Instance();

@@ -38,6 +38,7 @@ class TownWindowManager : public engine::Component, public Services::ITownWindow
   engine::Ref<engine::GameObject> cauldronAttentionObject;
   engine::Ref<engine::GameObject> forgeAttentionObject;
   bool _cauldronStopHooked = false;
+  engine::EventToken cauldronStopToken_ = 0;
   WindowReference upgrades, buffs, quests, credits, alterWisps, stats, skills, wiki, cauldron, forge, inventory;
   engine::Ref<engine::GameObject> forgeInfo;
   engine::Ref<engine::ui::Button> forgeInfoButton;

@@ -18,11 +18,13 @@
 #include "hero/HeroStatSystem.h"
 #include "hero/enemies/EnemyData.h"
 #include "hero/skills/Skill.h"
+#include "progression/buffs/BuffRecipe.h"
 #include "progression/cauldron/CauldronConfig.h"
 #include "progression/cauldron/InfinityCauldronStatSO.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 #include "world/services/IBuffManager.h"
+#include "world/services/IQuestService.h"
 #include "world/tasks/TaskData.h"
 
 namespace Dunmarrow::Upgrades {
@@ -594,9 +596,21 @@ std::vector<Resource*> CauldronManager::CardResources() {
   return out;
 }
 
+std::vector<const Buffs::BuffRecipe*> CauldronManager::UnlockedBuffRecipes() {
+  std::vector<const Buffs::BuffRecipe*> out;
+  const Services::IQuestService* quests = Services::IQuestService::Instance();
+  for (const Buffs::BuffRecipe* r : AssetCache::GetAll<Buffs::BuffRecipe>()) {
+    if (!r) continue;
+    if (!r->requiredQuest.empty() && !(quests && quests->IsQuestCompleted(r->requiredQuest.get()))) continue;
+    out.push_back(r);
+  }
+  return out;
+}
+
 std::vector<std::string> CauldronManager::UnlockedBuffNames() const {
-  // The buff recipes arrive with the buff manager; until then no buff card can be drawn.
-  return {};
+  std::vector<std::string> names;
+  for (const Buffs::BuffRecipe* r : UnlockedBuffRecipes()) names.push_back(r->name);
+  return names;
 }
 
 void CauldronManager::RebuildCardPoolsIfDirty() {

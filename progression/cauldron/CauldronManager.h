@@ -13,6 +13,9 @@
 namespace Dunmarrow::Tasks {
 class TaskData;
 }
+namespace Dunmarrow::Buffs {
+class BuffRecipe;
+}
 
 namespace Dunmarrow::Upgrades {
 
@@ -160,7 +163,9 @@ class CauldronManager : public Utilities::Singleton<CauldronManager>, public Ser
   // The largest i with count >= t[i - 1]; 0 below every threshold or for an empty table.
   static int32_t TierFromCount(int32_t count, const std::vector<int32_t>& thresholds);
 
-  // The buff recipes whose cards can be drawn: every recipe of the content whose quest is done.
+  // The buff recipes whose cards can be drawn: every recipe of the content whose quest is done
+  // (a recipe that needs a quest stays locked without a quest manager).
+  static std::vector<const Buffs::BuffRecipe*> UnlockedBuffRecipes();
   std::vector<std::string> UnlockedBuffNames() const;
   // Every Eternal Boon asset, in asset order.
   static const std::vector<InfinityCauldronStatSO*>& InfinityAssets();

@@ -89,6 +89,37 @@ TEST_F(CardTiers, EternalBoonsAddCountToTheirExponent) {
   ASSERT_EQ(Dunmarrow::Services::ICauldronManager::Instance(), cauldron);
 }
 
+class BuffCardTiers : public CardTiers {
+ protected:
+  void ExtraContent() override {
+    for (const char* name : {"Battle Fury", "Stone Skin", "Wisp Tasks"})
+      WriteAsset(std::string("Buffs/") + name, {{"type", "BuffRecipe"}, {"title", name}});
+    WriteAsset("Quests/Witch1", {{"type", "QuestData"}, {"questId", "witch_1"}});
+    WriteAsset("Buffs/Hex", {{"type", "BuffRecipe"}, {"title", "Hex"}, {"requiredQuest", "Witch1"}});
+  }
+};
+
+// The group tier is the lowest tier among the unlocked recipes that have one; the recipe that
+// waits for its quest does not count (no quest manager: not completed).
+TEST_F(BuffCardTiers, TheBuffsGroupTierIsTheLowestOfTheRecipesThatHaveCards) {
+  EXPECT_EQ(cauldron->UnlockedBuffNames(), (std::vector<std::string>{"Battle Fury", "Stone Skin", "Wisp Tasks"}));
+  EXPECT_EQ(cauldron->GetBuffsGroupTier(), 1);
+  EXPECT_FLOAT_EQ(cauldron->GetBuffPowerPercent("Battle Fury"), 2.5f);
+  SetCount("BUFF:Stone Skin", 10);   // tier 3
+  SetCount("BUFF:Wisp Tasks", 50);   // tier 5
+  SetCount("BUFF:Hex", 300);         // locked: ignored
+  EXPECT_EQ(cauldron->GetBuffsGroupTier(), 3);
+  // Tier 2 has no power of its own but still gets the global part.
+  SetCount("BUFF:Battle Fury", 3);
+  EXPECT_EQ(cauldron->GetBuffsGroupTier(), 2);
+  EXPECT_FLOAT_EQ(cauldron->GetBuffPowerPercent("Battle Fury"), 5.0f);
+  // The cards of unlocked recipes are drawn; the locked one is not.
+  Later();
+  cauldron->MarkCardPoolsDirty();
+  cauldron->RebuildCardPoolsIfDirty();
+  EXPECT_EQ(cauldron->PoolBuffCards(), (std::vector<std::string>{"BUFF:Battle Fury", "BUFF:Stone Skin", "BUFF:Wisp Tasks"}));
+}
+
 TEST(InfinityAssets, ABlankDisplayNameShowsTheAssetName) {
   Dunmarrow::Upgrades::InfinityCauldronStatSO boon;
   boon.name = "Eternal Might";

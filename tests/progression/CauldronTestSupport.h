@@ -51,6 +51,7 @@ class CauldronWorld : public testing_support::TestWorld {
                                      {"resourceDrops", {{{"resource", "Copper Ore"}}}}});
     WriteBoon("Eternal Might", "Damage", 1.5f, false);
     WriteBoon("Eternal Luck", "CritChance", 1.0f, true);
+    ExtraContent();
     Dunmarrow::World::RegisterContentTypes();
     Dunmarrow::Progression::RegisterContentTypes();
     engine::ContentDatabase::SetRoot(contentDir_);
@@ -60,6 +61,9 @@ class CauldronWorld : public testing_support::TestWorld {
     TestWorld::TearDown();
     engine::ContentDatabase::SetRoot({});
   }
+
+  // More content files of a test's own, written before the content is scanned.
+  virtual void ExtraContent() {}
 
   void WriteAsset(const std::string& path, const nlohmann::json& j) {
     auto file = contentDir_ / (path + ".json");
