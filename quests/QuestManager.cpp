@@ -485,11 +485,18 @@ void QuestManager::UpdateProgress(QuestInstance& inst) {
     else
       RefreshNoticeboard();
   }
-  TrackerUpdateProgress();
+  if (!updatingAll_) TrackerUpdateProgress();
 }
 
 void QuestManager::UpdateAllProgress() {
+  // The tracker rewrites its rows once for the whole pass, not once per quest.
+  const bool outer = !updatingAll_;
+  updatingAll_ = true;
   ForEachActive([&](QuestInstance& inst) { UpdateProgress(inst); });
+  if (outer) {
+    updatingAll_ = false;
+    TrackerUpdateProgress();
+  }
 }
 
 // ---- Starting ----

@@ -160,6 +160,7 @@ class QuestManager : public Utilities::Singleton<QuestManager>,
   bool _isRefreshingNoticeboard = false;
   bool _pendingRefresh = false;
   int64_t _lastProgressUpdateFrame = -1;
+  bool updatingAll_ = false;
 
   engine::EventToken inventoryToken_ = 0, addedToken_ = 0, killToken_ = 0, loadToken_ = 0;
   engine::EventToken distanceToken_ = 0, runEndToken_ = 0, taskToken_ = 0;

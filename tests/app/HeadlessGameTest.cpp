@@ -11,7 +11,9 @@
 #include "world/tasks/kinds/MeetingTemplates.h"
 #include "world/tasks/kinds/TalkToNpcTask.h"
 #include "world/ui/MeetingController.h"
+#include "world/services/IQuestService.h"
 #include "world/stats/GameplayStatTracker.h"
+#include "world/tasks/kinds/IQuestManager.h"
 
 using namespace app_test;
 
@@ -88,4 +90,24 @@ TEST_F(HeadlessGame, TheAutopilotReadsAMeetingThroughAndTheMeetingIsRecorded) {
   const auto& met = Harrowick::SaveData::StaticReferences::CompletedNpcTasks();
   ASSERT_TRUE(met.has_value());
   EXPECT_EQ(met->count("Witch1"), 1u);
+}
+
+TEST_F(HeadlessGame, TheAutopilotHandsInReadyQuestsBeforeSettingOutAgain) {
+  BootPilot(5);
+  auto* quests = Dunmarrow::Services::IQuestService::Instance();
+  ASSERT_NE(quests, nullptr);
+  // Barkley met and ten tasks already done since: his quest waits in town, ready.
+  Harrowick::SaveData::StaticReferences::CompletedNpcTasks()->insert(std::string("Barkley1"));
+  Dunmarrow::Tasks::IQuestManager* manager =
+      engine::Runtime::Current().FindObjectOfType<Dunmarrow::Tasks::IQuestManager>();
+  ASSERT_NE(manager, nullptr);
+  manager->OnNpcMet("Barkley1");
+  Dunmarrow::Stats::GameplayStatTracker::Instance()->TasksCompleted += 10;
+  ASSERT_TRUE(RunUntil([&] { return AnyLine(lines, "Handed in \"Good Boy\""); }, 30));
+  EXPECT_TRUE(AnyLine(lines, "New quest: \"Good Boy\"."));
+  EXPECT_TRUE(AnyLine(lines, "Handed in \"Good Boy\": +40 m run distance and 3 Bones."));
+  EXPECT_TRUE(AnyLine(lines, "New quest: \"Fetch!\"."));
+  EXPECT_FALSE(quests->IsQuestInProgress("Good Boy"));
+  // And then out again.
+  ASSERT_TRUE(RunUntil([&] { return AnyLine(lines, "Run 1 on "); }, 30));
 }

@@ -15,7 +15,9 @@
 #include "world/run/MapTitles.h"
 #include "world/run/RunJournal.h"
 #include "world/run/RunView.h"
+#include "world/quests/QuestData.h"
 #include "world/services/IBuffManager.h"
+#include "world/services/IQuestService.h"
 #include "world/stats/GameplayStatTracker.h"
 #include "world/tasks/kinds/MeetingData.h"
 #include "world/tasks/kinds/MeetingDialogueGuard.h"
@@ -40,6 +42,18 @@ std::string Gathered(const RunJournal::Entry& e) {
   if (const size_t more = list.size() - shown; more > 0)
     s += " and " + std::to_string(more) + (more == 1 ? " more kind" : " more kinds");
   return s;
+}
+
+// The quest's definition by its id, for its name and reward text.
+const Quests::QuestData* FindQuest(const std::string& id) {
+  for (const Quests::QuestData* q : engine::ContentDatabase::LoadAll<Quests::QuestData>("Quests"))
+    if (q->questId == id) return q;
+  return nullptr;
+}
+
+std::string QuestName(const std::string& id) {
+  const Quests::QuestData* q = FindQuest(id);
+  return "\"" + (q && !q->questName.empty() ? q->questName : id) + "\"";
 }
 
 }  // namespace
@@ -105,11 +119,18 @@ void Autopilot::Update() {
   if (!gm || gm->StartInProgress() || gm->ReturnInProgress()) return;
   const float now = engine::Time::time();
 
+  // A look at the quest list once a second of game time: new quests come from meetings.
+  if (questsCheckedAt_ < 0 || now - questsCheckedAt_ >= 1) {
+    questsCheckedAt_ = now;
+    AnnounceQuests();
+  }
+
   const bool inTown = !gm->CurrentMap() && gm->tavernUI && gm->tavernUI->activeInHierarchy();
   if (inTown) {
     if (townSince_ < 0) townSince_ = now;
     if (now - townSince_ >= townSeconds) {
       townSince_ = -1;
+      HandInQuests();
       PressMapButton();
     }
     return;
@@ -197,6 +218,45 @@ void Autopilot::ReadMeetings(float now) {
   if (!button || now - meetingPressedAt_ < readSeconds) return;
   meetingPressedAt_ = now;
   engine::ui::EventSystem::Click(button->gameObject());
+}
+
+void Autopilot::HandInQuests() {
+  Services::IQuestService* quests = Services::IQuestService::Instance();
+  if (!quests) return;
+  // Each hand-in may make the next one ready (or start a follow-up that is ready at once).
+  for (int round = 0; round < 8; ++round) {
+    const std::vector<std::string> ready = quests->ReadyQuestIds();
+    bool any = false;
+    for (const std::string& id : ready) {
+      if (!quests->TurnIn(id)) continue;
+      any = true;
+      const Quests::QuestData* q = FindQuest(id);
+      std::string line = "Handed in " + QuestName(id);
+      if (q && !q->rewardDescription.empty()) line += ": " + q->rewardDescription;
+      Say(line + ".");
+    }
+    if (!any) break;
+    AnnounceQuests();
+  }
+}
+
+void Autopilot::AnnounceQuests() {
+  Services::IQuestService* quests = Services::IQuestService::Instance();
+  if (!quests) return;
+  const std::vector<std::string> active = quests->ActiveQuestIds();
+  if (!questsSeen_) {
+    questsSeen_ = true;
+    announced_.insert(active.begin(), active.end());
+    if (active.empty()) return;
+    std::string line = active.size() == 1 ? "Quest under way: " : "Quests under way: ";
+    for (size_t i = 0; i < active.size(); ++i) line += (i ? ", " : "") + QuestName(active[i]);
+    Say(line + ".");
+    return;
+  }
+  for (const std::string& id : active) {
+    if (!announced_.insert(id).second) continue;
+    Say("New quest: " + QuestName(id) + ".");
+  }
 }
 
 void Autopilot::PressMapButton() {

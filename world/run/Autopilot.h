@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <set>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -13,7 +14,9 @@ namespace Dunmarrow::Run {
 // from the seed) or until he nears the reaper's line, then presses "Return To Town" and, after a
 // look at the results, sets out again. After a fall it goes back to town from the death window.
 // It presses the real buttons through the UI's event path. Each notable moment is told in one
-// plain line. During a run it casts every buff whose slot is ready, pressing the slot.
+// plain line. During a run it casts every buff whose slot is ready, pressing the slot. In town
+// it hands in the quests that are ready before it sets out again, and it tells of each quest
+// that starts.
 class Autopilot : public engine::Component {
  public:
   using Printer = std::function<void(const std::string&)>;
@@ -45,6 +48,10 @@ class Autopilot : public engine::Component {
   void Say(const std::string& line);
   void PressMapButton();
   void PressRetreat();
+  // Hands in every ready quest, in the quest manager's order; tells of each.
+  void HandInQuests();
+  // Tells of the quests that started since the last look (the first look names what is under way).
+  void AnnounceQuests();
   // Reads an open meeting's dialogue through to the end, a line at a time.
   void ReadMeetings(float now);
   // Presses every run buff slot that can cast now.
@@ -65,6 +72,9 @@ class Autopilot : public engine::Component {
   engine::Ref<engine::Component> journal_;
   engine::Ref<engine::Component> buffs_;
   engine::EventToken castToken_ = 0;
+  std::set<std::string> announced_;
+  bool questsSeen_ = false;
+  float questsCheckedAt_ = -1;
 };
 
 }  // namespace Dunmarrow::Run
