@@ -3,7 +3,9 @@
 #include "engine/content/ContentDatabase.h"
 #include "foundation/core/EventHandler.h"
 #include "foundation/core/Oracle.h"
+#include "hero/HeroStatSystem.h"
 #include "hero/skills/SkillController.h"
+#include "world/resources/ResourceManager.h"
 #include "world/services/StatUpgrade.h"
 #include "world/services/UpgradeFeatureToggle.h"
 
@@ -68,12 +70,32 @@ float StatUpgradeController::GetTotalValue(const StatUpgrade* upgrade) const {
          (1.0f + percent);
 }
 
-// Level bands with resource costs are not authored: with purchases off there is nothing to buy.
-bool StatUpgradeController::CanUpgrade(const StatUpgrade* upgrade) const {
-  return upgrade && !Services::UpgradeFeatureToggle::DisableStatUpgrades && false;
+const StatUpgrade::Threshold* StatUpgradeController::GetThreshold(const StatUpgrade* upgrade) const {
+  return upgrade ? upgrade->ThresholdFor(GetLevel(upgrade)) : nullptr;
 }
 
-bool StatUpgradeController::ApplyUpgrade(const StatUpgrade* upgrade) { return CanUpgrade(upgrade); }
+bool StatUpgradeController::CanUpgrade(const StatUpgrade* upgrade) const {
+  if (!upgrade || Services::UpgradeFeatureToggle::DisableStatUpgrades) return false;
+  const int level = GetLevel(upgrade);
+  const StatUpgrade::Threshold* band = upgrade->ThresholdFor(level);
+  if (!band) return false;
+  const ResourceManager* inventory = ResourceManager::Instance();
+  if (!inventory) return true;
+  for (const auto& q : band->requirements)
+    if (inventory->GetAmount(q.resource.get()) < StatUpgrade::Threshold::Cost(*band, q, level)) return false;
+  return true;
+}
+
+bool StatUpgradeController::ApplyUpgrade(const StatUpgrade* upgrade) {
+  if (!CanUpgrade(upgrade)) return false;
+  const int level = GetLevel(upgrade);
+  const StatUpgrade::Threshold* band = upgrade->ThresholdFor(level);
+  if (ResourceManager* inventory = ResourceManager::Instance())
+    for (const auto& q : band->requirements) inventory->Spend(q.resource.get(), StatUpgrade::Threshold::Cost(*band, q, level));
+  levels_[upgrade] = level + 1;
+  Hero::HeroStatSystem::MarkDirty(Hero::DirtyMask::All);
+  return true;
+}
 
 void StatUpgradeController::LoadState() {
   auto* data = Save();
