@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the save's libFuzzer targets with clang and runs each for a bounded time.
+# Builds the libFuzzer targets (the save's untrusted inputs, the leaderboard server's requests) with clang and runs each for a bounded time.
 #   scripts/fuzz.sh [seconds per target, default 30]
 # The targets work in their own temporary data folder; a crash leaves its input in the
 # working folder printed below.
@@ -13,12 +13,12 @@ flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-s
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
   -DDM_BUILD_FUZZ=ON -DDM_BUILD_TESTS=OFF -DDM_BUILD_BENCH=OFF > /dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_import fuzz_snapshot
+cmake --build "$build" -j "$(nproc)" --target fuzz_import fuzz_snapshot fuzz_server_request
 
 work=$(mktemp -d /tmp/dm_fuzz_run_XXXXXX)
 echo "Fuzzing in $work for ${seconds}s per target."
 status=0
-for t in import snapshot; do
+for t in import snapshot server_request; do
   corpus="$work/$t"
   mkdir -p "$corpus"
   if [ -d "fuzz/corpus/$t" ]; then cp fuzz/corpus/$t/* "$corpus/" 2>/dev/null || true; fi

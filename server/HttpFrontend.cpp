@@ -1,6 +1,7 @@
 #include "server/HttpFrontend.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include "online/wire/WireTypes.h"
 
@@ -9,6 +10,13 @@ namespace Dunmarrow::Server {
 using Reply = LeaderboardService::Reply;
 
 namespace {
+
+// The library listens with a backlog of 5, which drops connections when many players arrive at
+// once; listening again on the bound socket widens it.
+class WideBacklogServer : public httplib::Server {
+ public:
+  void WidenBacklog(int n) { ::listen(svr_sock_.load(), n); }
+};
 
 void Send(httplib::Response& res, const Reply& r) {
   res.status = r.status;
@@ -23,7 +31,7 @@ std::optional<std::string> Query(const httplib::Request& req, const char* name) 
 }  // namespace
 
 HttpFrontend::HttpFrontend(LeaderboardService& service, const ServerConfig& config)
-    : service_(service), config_(config), http_(std::make_unique<httplib::Server>()) {
+    : service_(service), config_(config), http_(std::make_unique<WideBacklogServer>()) {
   const int threads = config.threads > 0 ? config.threads : 8;
   http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   http_->set_payload_max_length(Wire::kMaxBodyBytes);
@@ -31,6 +39,7 @@ HttpFrontend::HttpFrontend(LeaderboardService& service, const ServerConfig& conf
   http_->set_read_timeout(readTimeout);
   http_->set_write_timeout(readTimeout);
   http_->set_keep_alive_timeout(5);
+  http_->set_tcp_nodelay(true);  // answers are small: send them now, not after a delayed ACK
   Routes();
 }
 
@@ -90,8 +99,11 @@ void HttpFrontend::Routes() {
 }
 
 int HttpFrontend::Bind() {
-  if (config_.port == 0) return http_->bind_to_any_port(config_.bind.c_str());
-  return http_->bind_to_port(config_.bind.c_str(), config_.port) ? config_.port : -1;
+  int port = -1;
+  if (config_.port == 0) port = http_->bind_to_any_port(config_.bind.c_str());
+  else if (http_->bind_to_port(config_.bind.c_str(), config_.port)) port = config_.port;
+  if (port >= 0) static_cast<WideBacklogServer*>(http_.get())->WidenBacklog(1024);
+  return port;
 }
 
 void HttpFrontend::Serve() { http_->listen_after_bind(); }

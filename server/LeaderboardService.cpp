@@ -70,12 +70,18 @@ Reply LeaderboardService::SignIn(const std::string& body, const std::string& cli
     auto req = RequestReader::ReadSignIn(body);
     if (auto* e = std::get_if<ReadError>(&req)) return FromReadError(*e);
     const int64_t now = clock_();
-    const int64_t window = 60000;
-    if (!storage_.CountRequest("address:" + clientAddress, now - now % window, window, config_.signInsPerMinute))
-      return Error(429, Wire::kErrRateLimited, "too many sign-ins from this address; wait a minute");
+    const int64_t window = 60000, windowStart = now - now % window;
     const std::string credHash = Secrets::Digest(std::get<RequestReader::SignIn>(req).credential);
+    // Sign-ins are limited per device, and new players per client address: behind a load
+    // balancer every player shares the balancer's address, and only creating players needs it.
+    if (!storage_.CountRequest("sign-in:" + credHash, windowStart, window, config_.signInsPerMinute))
+      return Error(429, Wire::kErrRateLimited, "too many sign-ins from this device; wait a minute");
     auto player = storage_.PlayerByCredential(credHash);
-    if (!player) player = storage_.CreatePlayer(credHash, "p" + Secrets::RandomHex(12), now);
+    if (!player) {
+      if (!storage_.CountRequest("new-players:" + clientAddress, windowStart, window, config_.newPlayersPerMinute))
+        return Error(429, Wire::kErrRateLimited, "too many new players from this address; wait a minute");
+      player = storage_.CreatePlayer(credHash, "p" + Secrets::RandomHex(12), now);
+    }
     const std::string token = Secrets::RandomHex(32);
     const int64_t lifetimeMs = static_cast<int64_t>(config_.sessionDays) * 86400000LL;
     storage_.StoreSession(Secrets::Digest(token), *player, now + lifetimeMs, now);
@@ -172,15 +178,7 @@ Reply LeaderboardService::Around(const std::string& auth, const std::string& boa
     if (auto* e = std::get_if<ReadError>(&n)) return FromReadError(*e);
     const int side = std::get<int>(n);
     const std::string key = config_.seasons.BoardKey(board, clock_());
-    Wire::PlayerRange out;
-    auto own = storage_.Entry(key, std::get<std::string>(who));
-    if (!own) {
-      out.entries = storage_.Range(key, 0, side);
-    } else {
-      const int64_t from = std::max<int64_t>(0, own->rank - side);
-      out.entries = storage_.Range(key, from, static_cast<int>(own->rank - from) + 1 + side);
-    }
-    out.total = storage_.Total(key);
+    auto out = storage_.Around(key, std::get<std::string>(who), side);
     return Reply{200, Wire::ToJson(out)};
   });
 }

@@ -31,6 +31,27 @@ redis.call('HSET', KEYS[2], ARGV[1], ARGV[4])
 return {ARGV[3], ARGV[2], ARGV[4], redis.call('ZREVRANK', KEYS[1], ARGV[3])}
 )";
 
+// The whole read in one round trip: the player's rank, the entries around it, their metadata
+// and the board's size. Names live under the players' own keys and follow in one pipeline.
+const char* kAroundScript = R"(
+local side = tonumber(ARGV[2])
+local from, to = 0, side - 1
+local cur = redis.call('HGET', KEYS[2], ARGV[1])
+if cur then
+  local r = redis.call('ZREVRANK', KEYS[1], cjson.decode(cur).k)
+  if r then
+    from = math.max(0, r - side)
+    to = r + side
+  end
+end
+local items = redis.call('ZREVRANGE', KEYS[1], from, to, 'WITHSCORES')
+local ids = {}
+for i = 1, #items, 2 do ids[#ids + 1] = string.match(items[i], ':(.*)$') end
+local metas = {}
+if #ids > 0 then metas = redis.call('HMGET', KEYS[2], unpack(ids)) end
+return {from, redis.call('ZCARD', KEYS[1]), items, metas}
+)";
+
 const char* kSaveDataScript = R"(
 local new = 0
 for i = 2, #ARGV, 2 do
@@ -361,6 +382,39 @@ std::optional<Wire::LeaderboardEntry> RedisStorage::Entry(const std::string& boa
     return e;
   }
   throw StorageError("the entry changed while it was read");
+}
+
+Wire::PlayerRange RedisStorage::Around(const std::string& board, const std::string& playerId, int side) {
+  Keys k{prefix_};
+  Lease c(*this);
+  auto r = c->Command({"EVAL", kAroundScript, "2", k.Zset(board), k.Entries(board), playerId, std::to_string(side)});
+  if (r->type != REDIS_REPLY_ARRAY || r->elements != 4 || r->element[2]->type != REDIS_REPLY_ARRAY)
+    throw StorageError("Redis: unexpected answer to a range read");
+  Wire::PlayerRange out;
+  const int64_t from = r->element[0]->integer;
+  out.total = r->element[1]->integer;
+  auto* items = r->element[2];
+  auto* metas = r->element[3];
+  std::vector<std::vector<std::string>> names;
+  for (size_t i = 0; i + 1 < items->elements; i += 2) {
+    Wire::LeaderboardEntry e;
+    e.playerId = PlayerOfMember(Str(items->element[i]));
+    e.score = std::stod(Str(items->element[i + 1]));
+    e.rank = from + static_cast<int64_t>(i / 2);
+    auto* m = metas->type == REDIS_REPLY_ARRAY && i / 2 < metas->elements ? metas->element[i / 2] : nullptr;
+    if (m && m->type == REDIS_REPLY_STRING) {
+      json stored = json::parse(Str(m), nullptr, false);
+      if (stored.is_object() && stored.contains("m") && stored["m"].is_string() && !stored["m"].get<std::string>().empty())
+        e.metadata = stored["m"].get<std::string>();
+    }
+    names.push_back({"HGET", k.Player(e.playerId), "name"});
+    out.entries.push_back(std::move(e));
+  }
+  if (!names.empty()) {
+    auto replies = c->Pipeline(names);
+    for (size_t i = 0; i < out.entries.size(); ++i) out.entries[i].playerName = Str(replies[i].get());
+  }
+  return out;
 }
 
 int64_t RedisStorage::Total(const std::string& board) {

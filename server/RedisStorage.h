@@ -45,6 +45,7 @@ class RedisStorage : public Storage {
   std::vector<Wire::LeaderboardEntry> Range(const std::string& board, int64_t fromRank, int count) override;
   std::optional<Wire::LeaderboardEntry> Entry(const std::string& board, const std::string& playerId) override;
   int64_t Total(const std::string& board) override;
+  Wire::PlayerRange Around(const std::string& board, const std::string& playerId, int side) override;
   bool CountRequest(const std::string& key, int64_t windowStartMs, int64_t windowMs, int limit) override;
   void Clear() override;
 

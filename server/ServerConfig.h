@@ -19,7 +19,8 @@ struct ServerConfig {
   SeasonSchedule seasons;
   int threads = 16;
   int requestsPerMinute = 120;  // per signed-in player
-  int signInsPerMinute = 30;    // per client address
+  int signInsPerMinute = 10;    // per device credential
+  int newPlayersPerMinute = 60;  // per client address
   int sessionDays = 7;
   double readTimeoutSeconds = 5;
   std::set<std::string> boards{"Distance_Reached", "Distance_Reached_Seasonal", "Distance_Travelled", "Kills",

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 
 namespace Dunmarrow::Server {
@@ -333,6 +334,16 @@ int64_t SqliteStorage::Total(const std::string& board) {
   Stmt s(*c, "SELECT COUNT(*) FROM scores WHERE board = ?1");
   s.Bind(1, board).Step();
   return s.Int(0);
+}
+
+Wire::PlayerRange SqliteStorage::Around(const std::string& board, const std::string& playerId, int side) {
+  Wire::PlayerRange out;
+  auto own = Entry(board, playerId);
+  const int64_t from = own ? std::max<int64_t>(0, own->rank - side) : 0;
+  const int count = own ? static_cast<int>(own->rank - from) + 1 + side : side;
+  out.entries = Range(board, from, count);
+  out.total = Total(board);
+  return out;
 }
 
 bool SqliteStorage::CountRequest(const std::string& key, int64_t windowStartMs, int64_t, int limit) {

@@ -56,6 +56,9 @@ class Storage {
   virtual std::vector<Wire::LeaderboardEntry> Range(const std::string& board, int64_t fromRank, int count) = 0;
   virtual std::optional<Wire::LeaderboardEntry> Entry(const std::string& board, const std::string& playerId) = 0;
   virtual int64_t Total(const std::string& board) = 0;
+  // Up to `side` entries on each side of the player's, the player's between them, and the
+  // board's total; the first `side` entries when the player has none.
+  virtual Wire::PlayerRange Around(const std::string& board, const std::string& playerId, int side) = 0;
 
   // Counts one request for `key` in the fixed window that starts at windowStartMs; false once
   // the window holds more than `limit` requests.

@@ -51,6 +51,7 @@ class ConformanceTest : public ::testing::TestWithParam<std::string> {
     }
     config_.requestsPerMinute = 1000;
     config_.signInsPerMinute = 1000;
+    config_.newPlayersPerMinute = 1000;
     service_ = std::make_unique<LeaderboardService>(*storage_, config_, [this] { return now_; });
   }
   void TearDown() override {
@@ -227,6 +228,25 @@ TEST_P(ConformanceTest, SessionsExpireAndTheRateLimitHolds) {
   now_ += 8LL * 86'400'000;  // past the session's 7 days
   EXPECT_EQ(service_->Total(a.auth, "Distance_Reached").status, 401);
   EXPECT_EQ(SignIn(a.credential).id, a.id);
+}
+
+TEST_P(ConformanceTest, SignInsAreLimitedPerDeviceAndNewPlayersPerAddress) {
+  config_.signInsPerMinute = 3;
+  config_.newPlayersPerMinute = 2;
+  now_ -= now_ % 60000;
+  auto signIn = [&](const std::string& credential, const char* address) {
+    return service_->SignIn(json{{"credential", credential}}.dump(), address).status;
+  };
+  const std::string a = Secrets::RandomHex(32), b = Secrets::RandomHex(32), c = Secrets::RandomHex(32);
+  EXPECT_EQ(signIn(a, "10.0.0.1"), 200);
+  EXPECT_EQ(signIn(b, "10.0.0.1"), 200);
+  EXPECT_EQ(signIn(c, "10.0.0.1"), 429);  // a third new player from one address
+  EXPECT_EQ(signIn(c, "10.0.0.2"), 200);
+  EXPECT_EQ(signIn(a, "10.0.0.1"), 200);  // known players still sign in from a busy address
+  EXPECT_EQ(signIn(a, "10.0.0.3"), 200);
+  EXPECT_EQ(signIn(a, "10.0.0.4"), 429);  // the fourth sign-in of one device this minute
+  now_ += 60000;
+  EXPECT_EQ(signIn(a, "10.0.0.4"), 200);
 }
 
 TEST_P(ConformanceTest, MalformedScoresAreRefusedAndStoreNothing) {
