@@ -9,7 +9,8 @@ namespace Dunmarrow::Online {
 
 // The backend without a server: this player's own boards, name and cloud keys in
 // "<data folder>/Online/embedded_boards.json", read and written on a worker thread. Every board
-// holds at most this one player, so ranks are 0 and totals 0 or 1. A damaged file is kept as
+// holds at most this one player, so ranks are 0 and totals 0 or 1, and no board starts over
+// with the seasons (only the server keeps a season schedule). A damaged file is kept as
 // "embedded_boards.json.damaged" and the boards start empty.
 class EmbeddedBackend : public OnlineBackend {
  public:

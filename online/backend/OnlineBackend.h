@@ -95,6 +95,7 @@ class OnlineBackend {
   virtual Task<nlohmann::json> CallFunction(const std::string& name, const nlohmann::json& args) = 0;
 
   // The backend the game uses: made on first use from the preferences and the data folder.
+  // Main thread, like every call above.
   static OnlineBackend& Current();
   // A backend for the current settings (HttpBackend when an address is set, else embedded).
   static std::shared_ptr<OnlineBackend> CreateFromSettings();
