@@ -43,6 +43,7 @@
 #include "quests/QuestObjectStateController.h"
 #include "quests/QuestUIManager.h"
 #include "quests/disciples/DiscipleGenerationManager.h"
+#include "town/OptionsWindow.h"
 #include "town/TownWindowManager.h"
 #include "world/run/GameManager.h"
 #include "world/run/MapTemplate.h"
@@ -169,6 +170,7 @@ void GameScenes::BuildMain(const Options& options) {
   UI::TownWindowManager* windows = UI::TownWindowManager::Create(townView->gameObject());
   windows->SetWindow(windows->inventory, inventory->gameObject());
   windows->SetWindow(windows->skills, skills->gameObject());
+  UI::OptionsWindow::Create(ui, windows);
   // The quest log before its manager, which takes the log once when it wakes.
   Quests::QuestUIManager* questLog = Quests::QuestUIManager::Create(ui);
   windows->SetWindow(windows->quests, questLog->gameObject());

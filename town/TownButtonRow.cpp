@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "town/ButtonClickSfx.h"
 #include "town/TownWindowManager.h"
 #include "world/ui/WindowSkin.h"
 
@@ -50,6 +51,7 @@ Button* IconButton(GameObject* parent, const std::string& caption, const std::st
   tint.pressedColor = engine::Color::FromRgba8(220, 220, 220);
   tint.disabledColor = engine::Color::FromRgba8(90, 80, 80, 150);
   button->setColors(tint);
+  button->gameObject()->AddComponent<ButtonClickSfx>();
   return button;
 }
 
@@ -77,6 +79,7 @@ GameObject* Dropdown(GameObject* parent, const std::string& title, float x, int 
 
 Button* Entry(GameObject* menu, const std::string& caption, int index) {
   Button* b = WindowSkin::Button(menu, caption, {252, 60}, caption + " Entry");
+  b->gameObject()->AddComponent<ButtonClickSfx>();
   WindowSkin::PlaceTopLeft(b->gameObject(), 24, 48 + index * 72.0f, {252, 60});
   return b;
 }

@@ -12,4 +12,6 @@ void Button::OnPointerClick(PointerEventData& d) {
   Press();
 }
 
+void Button::OnSubmit(PointerEventData&) { Press(); }
+
 }  // namespace engine::ui

@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include <SDL_keycode.h>
+
 #include <algorithm>
 
 #include "engine/core/Runtime.h"
@@ -18,6 +20,8 @@
 #include "engine/ui/IPointerExitHandler.h"
 #include "engine/ui/IPointerUpHandler.h"
 #include "engine/ui/IScrollHandler.h"
+#include "engine/ui/ISubmitHandler.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/ISelectHandler.h"
 #include "engine/ui/IUpdateSelectedHandler.h"
 #include "engine/ui/RectTransform.h"
@@ -59,6 +63,12 @@ void EventSystem::OnDisable() {
   if (Current().get() == this) Current().reset();
 }
 
+bool EventSystem::Submit(GameObject* go) {
+  PointerEventData d;
+  d.button = PointerButton::Left;
+  return ExecuteEvents::Execute<ISubmitHandler>(go, [&](ISubmitHandler* h) { h->OnSubmit(d); });
+}
+
 void EventSystem::SetSelectedGameObject(GameObject* go) {
   if (selected_.get() == go) return;
   GameObject* old = selected_.get();
@@ -79,8 +89,13 @@ void EventSystem::Update() {
     PointerEventData& d = data_[0];
     ExecuteEvents::Execute<IUpdateSelectedHandler>(sel, [&](IUpdateSelectedHandler* h) { h->OnUpdateSelected(d); });
   }
+  if (!readInput) return;
+  if (GameObject* sel = selected_.get()) {
+    const bool submit = Input::GetKeyDown(SDLK_RETURN) || Input::GetKeyDown(SDLK_KP_ENTER) || Input::GetKeyDown(SDLK_SPACE);
+    if (submit && !sel->GetComponent<InputField>()) Submit(sel);
+  }
   // Until a pointer reports in (never, without a window) there is nothing to follow.
-  if (!readInput || !Input::pointerSeen()) return;
+  if (!Input::pointerSeen()) return;
   Vec2 mouse = Input::mousePosition();
   Vec2 pos = pointer_;
   // The real mouse takes over only when it moves, so a simulated pointer stays where it was put.

@@ -12,7 +12,8 @@ namespace engine::ui {
 // between the old and the new target and their common parent), down, up and click (with the
 // button), begin drag, drag and end drag (past a threshold of `pixelDragThreshold` pixels),
 // and scroll, each to the nearest handler up the hierarchy. The selected object (keyboard
-// focus) gets OnUpdateSelected every frame.
+// focus) gets OnUpdateSelected every frame, and OnSubmit when Enter or Space goes down (a text
+// field takes its own keys instead).
 // The Simulate* calls run the same path with a made-up pointer, so tests need no window.
 class EventSystem : public Component {
  public:
@@ -44,6 +45,8 @@ class EventSystem : public Component {
   // Press and release on an object directly (no hit test): down, up and click go to the
   // nearest handlers up from `go`. True when a click handler got the click.
   static bool Click(GameObject* go, PointerButton b = PointerButton::Left);
+  // The submit key on an object directly; true when a submit handler got it.
+  static bool Submit(GameObject* go);
 
   int ExecutionOrder() const override { return -1000; }
   void OnEnable() override;

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiQuery.h"
 #include "town/TownWindowManager.h"
 
 using namespace app_test;
@@ -85,6 +86,13 @@ TEST_P(TownWindowsRender, EveryTownWindow) {
     ExpectTextsInside(ref->window.get(), png);
     windows->CloseAllWindows();
   }
+
+  // The options' second page with the export text shown.
+  windows->options.button->Press();
+  ASSERT_TRUE(engine::ui::UiQuery::ClickButton("Save Files"));
+  ASSERT_TRUE(engine::ui::UiQuery::ClickButton("Export"));
+  const fs::path png = Render("OptionsSaves");
+  ExpectTextsInside(windows->options.window.get(), png);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TownWindowsRender, testing::Values(Size{1280, 720}, Size{1920, 1080}),
