@@ -517,7 +517,7 @@ void SettingsPanelUI::OnOpenImportWindow() {
   try {
     if (auto* p = importPanel.get()) p->SetActive(true);
     if (auto* p = exportPanel.get()) p->SetActive(false);
-    clipboardImportArmed_ = false;
+    pendingImport_.clear();
     SetImportStatus("");
   } catch (const std::exception& e) {
     SetImportStatus(std::string("Open import window failed: ") + e.what());
@@ -553,40 +553,42 @@ bool SettingsPanelUI::ArchiveCurrentSlot(const std::string& reason) {
 }
 
 void SettingsPanelUI::OnImportClick() {
+  using Harrowick::SaveData::SaveImportExport;
   try {
     std::string input;
     const bool fromField = importInput && !Blank(importInput->text());
-    if (fromField) {
-      input = importInput->text();
-    } else {
-      input = engine::Platform::GetClipboard();
-      if (Blank(input)) {
-        SetImportStatus("Nothing to import");
-        return;
-      }
-      // Text the player has not seen: show it and ask for a second press.
-      if (auto* field = importInput.get()) field->setText(input);
-      clipboardImportArmed_ = true;
-      const int slot = Oracle::oracle ? Oracle::oracle->CurrentSlot() + 1 : 1;
-      SetImportStatus(fmt::format("Import the clipboard's text into File {}? Press Import again to confirm.", slot));
+    input = fromField ? importInput->text() : engine::Platform::GetClipboard();
+    if (Blank(input)) {
+      pendingImport_.clear();
+      SetImportStatus("Nothing to import");
       return;
     }
-    clipboardImportArmed_ = false;
-    const std::string trimmed = Trim(input);
-    using Harrowick::SaveData::SaveImportExport;
     // Refused strings never reach the archive or the save.
-    if (trimmed.rfind(SaveImportExport::ExportPrefix, 0) != 0 || trimmed.size() > SaveImportExport::MaxInputLength) {
-      std::optional<std::string> error;
-      SaveImportExport::TryImportToCurrentSlot(trimmed, error);
-      SetImportStatus("Import failed: " + error.value_or("Invalid prefix"));
+    const SaveImportExport::ImportCheck check = SaveImportExport::CheckImport(input);
+    if (!check.ok) {
+      pendingImport_.clear();
+      SetImportStatus("Import failed: " + check.error);
       return;
     }
+    // Text the player has not looked at, or a game shorter than the current one: ask first.
+    const bool confirmed = !pendingImport_.empty() && pendingImport_ == input;
+    if (!confirmed && (!fromField || check.replacesLongerGame)) {
+      if (auto* field = importInput.get(); field && !fromField) field->setText(input);
+      pendingImport_ = input;
+      const int slot = Oracle::oracle ? Oracle::oracle->CurrentSlot() + 1 : 1;
+      std::string ask = check.replacesLongerGame && !check.question.empty()
+                            ? check.question
+                            : fmt::format("Replace File {} with the clipboard's save?", slot);
+      SetImportStatus(ask + " Press Import again to confirm.");
+      return;
+    }
+    pendingImport_.clear();
     if (!ArchiveCurrentSlot("before_import")) {
       SetImportStatus("Import failed: the current file could not be archived, so it was left as it is.");
       return;
     }
     std::optional<std::string> error;
-    if (!SaveImportExport::TryImportToCurrentSlot(trimmed, error)) {
+    if (!SaveImportExport::TryImportToCurrentSlot(input, error, check.replacesLongerGame)) {
       SetImportStatus("Import failed: " + error.value_or(""));
       return;
     }

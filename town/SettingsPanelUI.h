@@ -156,8 +156,8 @@ class SettingsPanelUI : public engine::Component {
   std::vector<Wiring> wiring_;
   std::vector<SliderWiring> sliders_;
   engine::EventToken loadFpsToken_ = 0, loadSlotsToken_ = 0;
-  // The import text came from the clipboard and waits for a second press.
-  bool clipboardImportArmed_ = false;
+  // The import text that waits for a second press (from the clipboard, or a shorter game).
+  std::string pendingImport_;
   bool usernameLoadStarted_ = false;
   bool applyPending_ = false;
 };

@@ -1,10 +1,9 @@
 #include "town/TownWindowManager.h"
 
-#include <SDL_keycode.h>
-
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/KeyCodes.h"
 #include <algorithm>
 
 #include "engine/ui/Button.h"
@@ -268,7 +267,7 @@ void TownWindowManager::HandleLoadData() {
 void TownWindowManager::PollCloseAllWindows() {
   // Escape works like the right button, wherever the pointer is. A press and release that both
   // fall between two polls still counts (latched by Update).
-  const bool escape = engine::Input::GetKey(SDLK_ESCAPE);
+  const bool escape = engine::Input::GetKey(engine::KeyCodes::Escape);
   bool fresh = (escape && !_escapeWasDown) || escapeLatched_;
   _escapeWasDown = escape;
   if (engine::Input::mousePresent()) {
@@ -289,7 +288,7 @@ void TownWindowManager::Update() {
       engine::Log::Error("SaveData after the first opening failed: {}", e.what());
     }
   }
-  if (engine::Input::GetKeyDown(SDLK_ESCAPE)) escapeLatched_ = true;
+  if (engine::Input::GetKeyDown(engine::KeyCodes::Escape)) escapeLatched_ = true;
   if (engine::Input::mousePresent() && engine::Input::GetMouseButtonDown(1)) rightLatched_ = true;
 }
 

@@ -9,6 +9,7 @@ struct KeyCodes {
   static constexpr int Digit(int n) { return '0' + n; }
   // The keypad's digits 1 to 9.
   static constexpr int Keypad(int n) { return (1 << 30) | (88 + n); }
+  static constexpr int Escape = 27;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/ui/EventSystem.h"
 #include "foundation/core/EventHandler.h"
 #include "foundation/core/StaticReferences.h"
+#include "foundation/save/SaveImportExport.h"
 #include "town/SaveSlotReferences.h"
 #include "engine/audio/AudioSource.h"
 #include "world/audio/SfxPlayer.h"
@@ -193,6 +194,16 @@ TEST_F(OptionsWindow, ExportThenImportThroughTheClipboardRestoresTheSave) {
   EXPECT_DOUBLE_EQ(Root().saveData.PlayTime, 1234);
   EXPECT_FALSE(ui_->importPanel->activeSelf());
 
+  // A shorter game over a longer one asks first, also when typed into the field.
+  Root().saveData.PlayTime = 9999;
+  ui_->OnOpenImportWindow();
+  ui_->importInput->setText(exported);
+  ui_->importConfirmButton->Press();
+  EXPECT_DOUBLE_EQ(Root().saveData.PlayTime, 9999);
+  EXPECT_NE(Text(ui_->importStatusText).find("Press Import again"), std::string::npos);
+  ui_->importConfirmButton->Press();
+  EXPECT_DOUBLE_EQ(Root().saveData.PlayTime, 1234);
+
   // The file as it was before the import is kept in the slot's archive.
   const fs::path archive = engine::Paths::DataDir() / "Saves" / "Save1" / "Archive";
   bool kept = false;
@@ -216,10 +227,10 @@ TEST_F(OptionsWindow, ARefusedImportLeavesTheFileUntouched) {
     EXPECT_DOUBLE_EQ(Root().saveData.PlayTime, 77) << bad;
     EXPECT_TRUE(ui_->importPanel->activeSelf());
   }
-  EXPECT_EQ(Text(ui_->importStatusText).find("Invalid prefix"), std::string::npos);
   ui_->importInput->setText("hello");
   ui_->importConfirmButton->Press();
-  EXPECT_EQ(Text(ui_->importStatusText), "Import failed: Invalid prefix");
+  EXPECT_EQ(Text(ui_->importStatusText),
+            std::string("Import failed: ") + Harrowick::SaveData::SaveImportExport::NotASaveError);
   EXPECT_EQ(fs::last_write_time(slot / "snapshot.bin"), before);
 
   // Nothing anywhere: nothing to import.

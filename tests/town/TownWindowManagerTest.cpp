@@ -1,9 +1,9 @@
 #include "town/TownWindowManager.h"
 
 #include <gtest/gtest.h>
-#include <SDL_keycode.h>
 
 #include "engine/platform/Input.h"
+#include "engine/platform/KeyCodes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -163,9 +163,9 @@ TEST_F(TownWindowManagerTest, RightButtonAndEscapeCloseOncePerPress) {
   EXPECT_FALSE(Open(m_->skills));
 
   Click(m_->options);
-  engine::Input::PressKey(SDLK_ESCAPE);
+  engine::Input::PressKey(engine::KeyCodes::Escape);
   Play(0.2);
-  engine::Input::ReleaseKey(SDLK_ESCAPE);
+  engine::Input::ReleaseKey(engine::KeyCodes::Escape);
   EXPECT_FALSE(Open(m_->options));
 
   // Without a mouse the right button is not read; Escape still works.
