@@ -31,8 +31,10 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The empty defaults note that the type has no per-frame work, so the frame loop stops
+  // calling them (an override must not call these).
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationQuit() {}
@@ -66,6 +68,7 @@ class Component {
   bool awoken_ = false;
   bool enabledActive_ = false;  // OnEnable ran and OnDisable has not
   bool started_ = false;
+  bool noUpdate_ = false, noLateUpdate_ = false;
   bool startQueued_ = false;
   bool inUpdateList_ = false;
   bool destroying_ = false;

@@ -366,8 +366,11 @@ void Runtime::RunUpdates(bool late) {
   for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
     Component* c = behaviours_[i];
     if (!c || !c->started_ || !c->enabledActive_ || c->destroyed_) continue;
-    if (late) c->LateUpdate();
-    else c->Update();
+    if (late) {
+      if (!c->noLateUpdate_) c->LateUpdate();
+    } else if (!c->noUpdate_) {
+      c->Update();
+    }
   }
   inUpdate_ = false;
 }
