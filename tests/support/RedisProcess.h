@@ -53,10 +53,11 @@ class RedisProcess {
   }
   static bool Available() { return !Binary().empty(); }
 
-  bool Start() {
+  // On `port`, or on a free one when 0.
+  bool Start(int wanted = 0) {
     const std::string bin = Binary();
-    if (bin.empty()) return false;
-    port_ = FreeLoopbackPort();
+    if (bin.empty() || pid_ > 0) return false;
+    port_ = wanted ? wanted : FreeLoopbackPort();
     const std::string port = std::to_string(port_);
     std::vector<std::string> args{bin, "--port", port, "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
                                   "--daemonize", "no", "--loglevel", "warning", "--dir",
@@ -75,13 +76,15 @@ class RedisProcess {
     return false;
   }
   int port() const { return port_; }
-  ~RedisProcess() {
+  void Stop() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       int status = 0;
       ::waitpid(pid_, &status, 0);
+      pid_ = 0;
     }
   }
+  ~RedisProcess() { Stop(); }
 
  private:
   pid_t pid_ = 0;
