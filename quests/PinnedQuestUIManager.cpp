@@ -43,9 +43,6 @@ PinnedQuestUIManager* PinnedQuestUIManager::Create(engine::GameObject* parent) {
   {
     engine::ActivationBatch batch;
     RectTransform* root = RectTransform::Create("Pinned Quests", parent);
-    root->setAnchors({0, 1}, {0, 1});
-    root->setPivot({0, 1});
-    root->setAnchoredPosition({24, -132});
     root->setSizeDelta({kWidth, 600});
     engine::GameObject* holder = root->gameObject();
     RectTransform* panel = RectTransform::Create("Panel", holder);
@@ -102,6 +99,7 @@ PinnedQuestUIManager* PinnedQuestUIManager::Create(engine::GameObject* parent) {
     tracker->closeSprite = engine::Sprites::Get("quests:arrow_close");
     tracker->rootObject = go;
     go->SetActive(false);  // until something is pinned
+    tracker->PlaceFor(false);
   }
   return tracker;
 }
@@ -128,11 +126,32 @@ void PinnedQuestUIManager::OnEnable() {
         if (!alive.expired()) OnLoadDataHandler();
       },
       this);
+  runStartToken_ = Harrowick::EventHandler::OnRunStarted.Subscribe(
+      [this, alive] {
+        if (!alive.expired()) PlaceFor(true);
+      },
+      this);
+  runEndToken_ = Harrowick::EventHandler::OnRunEnded.Subscribe(
+      [this, alive] {
+        if (!alive.expired()) PlaceFor(false);
+      },
+      this);
 }
 
 void PinnedQuestUIManager::OnDisable() {
   Harrowick::EventHandler::OnLoadData.Unsubscribe(loadToken_);
-  loadToken_ = 0;
+  Harrowick::EventHandler::OnRunStarted.Unsubscribe(runStartToken_);
+  Harrowick::EventHandler::OnRunEnded.Unsubscribe(runEndToken_);
+  loadToken_ = runStartToken_ = runEndToken_ = 0;
+}
+
+void PinnedQuestUIManager::PlaceFor(bool inRun) {
+  RectTransform* root = RectTransform::Of(gameObject());
+  if (!root) return;
+  const engine::Vec2 corner = inRun ? engine::Vec2{1, 1} : engine::Vec2{0, 1};
+  root->setAnchors(corner, corner);
+  root->setPivot(corner);
+  root->setAnchoredPosition(inRun ? engine::Vec2{-24, -250} : engine::Vec2{24, -228});
 }
 
 void PinnedQuestUIManager::OnDestroy() {

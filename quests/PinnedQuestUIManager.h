@@ -46,6 +46,9 @@ class PinnedQuestUIManager : public engine::Component {
   void OnToggle();
   void UpdateToggleVisual(bool show);
   void OnLoadDataHandler();
+  // The town keeps the list on the left under the save corner; a run has its haul there, so
+  // the list moves to the right under the run's buttons.
+  void PlaceFor(bool inRun);
 
   int ExecutionOrder() const override { return 1; }
   void Awake() override;
@@ -55,7 +58,7 @@ class PinnedQuestUIManager : public engine::Component {
   void OnDestroy() override;
 
  private:
-  engine::EventToken clickToken_ = 0, loadToken_ = 0;
+  engine::EventToken clickToken_ = 0, loadToken_ = 0, runStartToken_ = 0, runEndToken_ = 0;
   engine::Ref<engine::ui::Button> wired_;
   inline static PinnedQuestUIManager* instance_ = nullptr;
   inline static std::weak_ptr<int> life_;

@@ -150,7 +150,14 @@ QuestUIManager* QuestUIManager::Create(engine::GameObject* parent, bool shown) {
     scroll->setViewport(viewport);
     scroll->setContent(content);
 
+    engine::ui::Text* notice = WindowSkin::Label(back->gameObject(),
+                                                 "No quests yet.\nThe townspeople you meet on your runs will ask for your help.",
+                                                 WindowSkin::kBodySize, WindowSkin::kMuted, TextAnchor::MiddleCenter, "Empty");
+    notice->setWrap(true);
+    notice->rectTransform()->StretchToParent(60, 60, 60, 60);
+
     ui = window->AddComponent<QuestUIManager>();
+    ui->emptyNotice = notice->gameObject();
     ui->questEntryPrefab = &QuestEntryUI::Template();
     ui->dividerPrefab = &DividerTemplate();
     ui->questCategoryPrefab = &CategoryTemplate();
@@ -256,6 +263,8 @@ void QuestUIManager::UpdateCategoryVisibility(int readyCount, int pinnedCount, i
   apply(pinnedCategory.get(), "Pinned", pinnedCount, true);
   apply(activeCategory.get(), "Active", activeCount, true);
   apply(completedCategory.get(), "Completed", completedCount, false);
+  if (engine::GameObject* notice = emptyNotice.get())
+    notice->SetActive(readyCount + pinnedCount + activeCount + completedCount == 0);
 }
 
 }  // namespace Dunmarrow::Quests

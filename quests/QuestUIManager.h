@@ -37,6 +37,8 @@ class QuestUIManager : public Utilities::Singleton<QuestUIManager> {
   engine::Ref<UI::WikiUIToggle> activeCategory;
   engine::Ref<UI::WikiUIToggle> completedCategory;
   engine::Ref<engine::GameObject> topDivider;
+  // Says that quests come from the townspeople while the log has no row at all.
+  engine::Ref<engine::GameObject> emptyNotice;
 
   // Builds the window (hidden unless `shown`) under `parent`, a full-screen canvas object.
   static QuestUIManager* Create(engine::GameObject* parent, bool shown = false);

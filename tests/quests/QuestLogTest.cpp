@@ -78,6 +78,7 @@ TEST_F(QuestLog, SectionsFollowReadinessPinsNamesAndHandInTime) {
   EXPECT_EQ(Title(log->pinnedCategory.get()), "Pinned | 2");
   EXPECT_EQ(Title(log->activeCategory.get()), "Active | 2");
   EXPECT_EQ(Title(log->completedCategory.get()), "Completed | 2");
+  EXPECT_FALSE(log->emptyNotice->activeSelf());
   EXPECT_TRUE(log->activeCategory->questsParent->activeSelf());
   EXPECT_FALSE(log->completedCategory->questsParent->activeSelf()) << "the Completed section starts folded";
 
@@ -97,6 +98,8 @@ TEST_F(QuestLog, EmptySectionsHideAndTheDividerStays) {
   EXPECT_FALSE(Shown(log->completedCategory.get()));
   ASSERT_TRUE(log->topDivider);
   EXPECT_TRUE(log->topDivider->activeSelf());
+  ASSERT_TRUE(log->emptyNotice);
+  EXPECT_TRUE(log->emptyNotice->activeSelf());
 }
 
 TEST_F(QuestLog, RowsShowTheirCaptionsPinsGoalsAndCompletedLook) {
