@@ -35,6 +35,8 @@ World& Get() {
     (*w.oracle->saveData.EnemyKills)["Slime"] = 42;
     w.oracle->SaveToFile();
     w.baseline = w.oracle->saveData;
+    // Twice: the second save leaves the previous copy the same as the file, as every later one will.
+    engine::Prefs::Save();
     engine::Prefs::Save();
     w.files = fuzz_world::Files(w.dataDir);
     w.prefs = w.files[engine::Prefs::FilePath().string()];

@@ -99,6 +99,19 @@ void Oracle::Awake() {
   oracle = this;
   engine::Runtime::Current().DontDestroyOnLoad(gameObject());
   currentSlot_ = Clamp(Prefs::GetInt(SlotPrefKey, 0));
+  // Preferences that were lost (damaged, or deleted beside the saves) must not lead the player
+  // into an empty slot 1: the slot written last is the one they played.
+  const auto origin = Prefs::LoadedFrom();
+  if (!Prefs::HasKey(SlotPrefKey) && origin != Prefs::Origin::File) {
+    if (auto latest = SaveManager::MostRecentlyWrittenSlot()) {
+      currentSlot_ = *latest;
+      // Kept, so the next start does not have to guess again.
+      Prefs::SetInt(SlotPrefKey, currentSlot_);
+      Prefs::Save();
+      Log::Warning("The chosen save slot was lost with the preferences; File {} was saved last and is loaded.",
+                   currentSlot_ + 1);
+    }
+  }
   wipeInProgress = false;
 }
 

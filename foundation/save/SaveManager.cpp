@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -56,6 +57,27 @@ void SaveManager::SetCurrentSlot(const std::string& slotName) {
 fs::path SaveManager::SavesRoot() { return engine::Paths::DataDir() / "Saves"; }
 
 fs::path SaveManager::SlotFolder(const std::string& slotName) { return SavesRoot() / slotName; }
+
+std::optional<int> SaveManager::MostRecentlyWrittenSlot() {
+  std::optional<int> best;
+  std::string bestStamp;
+  for (int i = 0; i < 3; ++i) {
+    try {
+      std::ifstream in(SlotFolder("Save" + std::to_string(i + 1)) / kMeta);
+      if (!in) continue;
+      auto j = nlohmann::json::parse(in);
+      if (!j.is_object() || j.value("schemaVersion", 0) <= 0) continue;
+      // The round-trip form sorts as text.
+      std::string stamp = j.value("timestampUtc", std::string());
+      if (stamp.empty() || (best && stamp <= bestStamp)) continue;
+      best = i;
+      bestStamp = stamp;
+    } catch (const std::exception& e) {
+      engine::Log::Warning("The meta.json of slot {} could not be read: {}", i + 1, e.what());
+    }
+  }
+  return best;
+}
 
 std::string SaveManager::SlotMeta::ToJson() const {
   nlohmann::ordered_json j;

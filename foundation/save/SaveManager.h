@@ -88,6 +88,8 @@ class SaveManager {
   // "Saves" in the data folder, and a slot's folder in it.
   static std::filesystem::path SavesRoot();
   static std::filesystem::path SlotFolder(const std::string& slotName);
+  // The slot index (0..2) whose "meta.json" names the latest write, or none without any.
+  static std::optional<int> MostRecentlyWrittenSlot();
 
   void TrySafeDelete(const std::filesystem::path& path);
   // Writes beside the file and moves it over; false (logged) when that failed.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/Prefs.h"
 #include "support/TestWorld.h"
 
@@ -126,6 +129,55 @@ TEST_F(PrefsTest, DamagedFileStartsEmptyWithAWarning) {
   Prefs::Reload();
   EXPECT_EQ(Prefs::GetInt("SaveSlot", 7), 7);
   EXPECT_TRUE(cap.Contains("preferences", LogLevel::Warning));
+}
+
+TEST_F(PrefsTest, ADamagedOrMissingFileFallsBackToThePreviousGoodCopy) {
+  namespace fs = std::filesystem;
+  Prefs::SetInt("SaveSlot", 2);
+  Prefs::SetFloat("MasterVolume", 0.25f);
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::SetFloat("MasterVolume", 0.5f);
+  ASSERT_TRUE(Prefs::Save());  // the first file is now the previous copy
+  const fs::path file = Prefs::FilePath(), prev = Prefs::PreviousCopyPath();
+  std::string good, goodPrev;
+  ASSERT_TRUE(engine::AtomicFile::Read(file, good));
+  ASSERT_TRUE(engine::AtomicFile::Read(prev, goodPrev));
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+  } cases[] = {
+      {"not JSON", [&] { std::ofstream(file) << "{not json"; }},
+      {"cut short", [&] { std::ofstream(file) << good.substr(0, good.size() / 2); }},
+      {"empty", [&] { std::ofstream(file, std::ios::trunc); }},
+      {"not a set of values", [&] { std::ofstream(file) << "[1, 2]"; }},
+      {"missing, as after a crash between the two moves", [&] { fs::remove(file); }},
+  };
+  for (auto& c : cases) {
+    ASSERT_TRUE(engine::AtomicFile::Write(file, good));
+    ASSERT_TRUE(engine::AtomicFile::Write(prev, goodPrev));
+    c.damage();
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::LoadedFrom(), Prefs::Origin::PreviousCopy) << c.name;
+    EXPECT_EQ(Prefs::GetInt("SaveSlot", -1), 2) << c.name;
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("MasterVolume", -1), 0.25f) << c.name;
+    // The next save replaces the damaged file and leaves the good copy alone.
+    ASSERT_TRUE(Prefs::Save()) << c.name;
+    std::string kept;
+    ASSERT_TRUE(engine::AtomicFile::Read(prev, kept));
+    EXPECT_EQ(kept, goodPrev) << c.name;
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::LoadedFrom(), Prefs::Origin::File) << c.name;
+  }
+  // Both damaged: everything starts over, and says so.
+  std::ofstream(file) << "{";
+  std::ofstream(prev) << "{";
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::LoadedFrom(), Prefs::Origin::Lost);
+  EXPECT_EQ(Prefs::GetInt("SaveSlot", -1), -1);
+  fs::remove(file);
+  fs::remove(prev);
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::LoadedFrom(), Prefs::Origin::NoFile);
 }
 
 TEST_F(PrefsTest, FailedWriteKeepsTheOldFile) {

@@ -594,4 +594,28 @@ TEST_F(OracleTest, AFailingWriteIsToldUntilSavingWorksAgain) {
                            LogLevel::Error));
 }
 
+TEST_F(OracleTest, LostPreferencesLoadTheSlotWrittenLastInsteadOfSlotOne) {
+  engine::Clock::SetFixed(save_test::PinnedNow());
+  StoredSave(10, 1);
+  engine::Clock::SetFixed(save_test::PinnedNow() + std::chrono::hours(3));
+  StoredSave(30, 3);
+  engine::Clock::SetFixed(save_test::PinnedNow() + std::chrono::hours(1));
+  StoredSave(20, 2);
+  save_test::WriteBytes(dataDir() / "prefs.json", {'{', '"', 'S'});
+  Prefs::Reload();
+  engine::LogCapture log;
+  auto* o = BootReady();
+  EXPECT_EQ(o->CurrentSlot(), 2);
+  EXPECT_NEAR(o->saveData.PlayTime, 30, 0.2);
+  EXPECT_TRUE(log.Contains("The chosen save slot was lost with the preferences; File 3 was saved last", LogLevel::Warning));
+
+  // Intact preferences without a choice mean the player never switched: slot 1.
+  engine::Runtime::Reset();
+  Prefs::DeleteKey("SaveSlot");
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::Reload();
+  o = BootReady();
+  EXPECT_EQ(o->CurrentSlot(), 0);
+}
+
 }  // namespace
