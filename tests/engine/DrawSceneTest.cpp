@@ -51,6 +51,8 @@ class DrawScene : public testing_support::TestWorld {
     ContentDatabase::SetRoot({});
     TestWorld::TearDown();
   }
+  // Outlives the scene: members go after TearDown.
+  AnimatorController controller_;
   void Write(const std::string& rel, const std::string& text) {
     fs::create_directories((root_ / rel).parent_path());
     std::ofstream(root_ / rel) << text;
@@ -139,7 +141,7 @@ TEST_F(DrawScene, RendersSpritesInOrderWithFlipsAndTheAnimatorsSprite) {
   auto* half = MakeSprite("s:half", {5, 0});
   half->flipX = true;  // mirrored around its pivot (left edge): it now extends to the left
   auto* animated = MakeSprite("s:red", {-5, -3});
-  auto* ctrl = new AnimatorController();  // content assets live for the process; so does this one
+  AnimatorController* ctrl = &controller_;
   AnimatorController::State st;
   st.name = "Idle";
   st.clips.push_back({});
