@@ -44,6 +44,7 @@
 #include "quests/QuestUIManager.h"
 #include "quests/disciples/DiscipleGenerationManager.h"
 #include "town/OptionsWindow.h"
+#include "quests/disciples/DiscipleGeneratorUIManager.h"
 #include "town/TownWindowManager.h"
 #include "world/run/GameManager.h"
 #include "world/run/MapTemplate.h"
@@ -125,7 +126,7 @@ void GameScenes::BuildMain(const Options& options) {
   auto* resources = Manager("ResourceManager")->AddComponent<Upgrades::ResourceManager>();
   auto* cauldron = Upgrades::CauldronManager::Create(resources);
   auto* stats = Manager("GameplayStatTracker")->AddComponent<Stats::GameplayStatTracker>();
-  Quests::DiscipleGenerationManager::Create(resources, stats);
+  auto* disciples = Quests::DiscipleGenerationManager::Create(resources, stats);
   Skills::SkillController::Create();
   Manager("StatUpgradeController")->AddComponent<Upgrades::StatUpgradeController>();
   Manager("BuffManager")->AddComponent<Buffs::BuffManager>();
@@ -181,6 +182,8 @@ void GameScenes::BuildMain(const Options& options) {
   windows->SetWindow(windows->buffs, buffUI->buffPurchaseWindow.get());
   UI::CauldronWindowUI* cauldronWindow = UI::CauldronWindowUI::Create(ui, cauldron);
   windows->SetWindow(windows->cauldron, cauldronWindow->gameObject());
+  auto* disciplesWindow = Quests::DiscipleGeneratorUIManager::Create(ui, disciples, cauldron, cauldronWindow);
+  windows->SetWindow(windows->alterWisps, disciplesWindow->gameObject());
 
   {
     engine::ActivationBatch batch;

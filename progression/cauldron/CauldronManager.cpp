@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "foundation/core/EventHandler.h"
 #include "foundation/core/Oracle.h"
+#include "foundation/core/StaticReferences.h"
 #include "foundation/utilities/AssetCache.h"
 #include "foundation/utilities/UITicker.h"
 #include "hero/HeroStatSystem.h"
@@ -313,7 +314,11 @@ void CauldronManager::TasteTick() {
   if (ShouldEmitStatsNow()) OnStatsChanged.Raise(GetStatsSnapshot());
 }
 
-void CauldronManager::ResetSessionStats() { sessionCardsGained = 0; }
+void CauldronManager::ResetSessionStats() {
+  sessionCardsGained = 0;
+  // The disciples built for this save read the bonus from the start.
+  ApplyCollectionsDiscipleBonus();
+}
 
 void CauldronManager::OnResetData() {
   // The session tasted the stew of the save that is being replaced; it ends with it, without
@@ -362,6 +367,7 @@ void CauldronManager::OnInventoryChangedHandler() {
   cardPoolsDirty = true;
   cachedGroupPools.clear();
   DebouncedWeightsChanged();
+  ApplyCollectionsDiscipleBonus();
 }
 
 void CauldronManager::OnQuestHandinHandler() {
@@ -548,6 +554,7 @@ void CauldronManager::AddCardCount(const std::string& id, int32_t delta) {
     tierBefore = GetBuffTier(id.substr(5));
     groupBefore = GetBuffsGroupTier();
   }
+  const int32_t resourceTierBefore = isResource ? GetResourceTier(id.substr(4)) : 0;
   if (!isInfinity && IsIdMaxed(id)) delta = 0;
   if (!d->CauldronCardCounts) d->CauldronCardCounts.emplace();
   int32_t& count = (*d->CauldronCardCounts)[id];
@@ -573,6 +580,7 @@ void CauldronManager::AddCardCount(const std::string& id, int32_t delta) {
     } catch (...) {
     }
   }
+  if (isResource && GetResourceTier(id.substr(4)) != resourceTierBefore) ApplyCollectionsDiscipleBonus();
   if (isResource || isBuff) {
     cardPoolsDirty = true;
     DebouncedWeightsChanged();
@@ -819,6 +827,35 @@ float CauldronManager::GetInfinityValueFor(Hero::HeroStatMapping mapping, bool& 
     if (c > 0) value += std::pow(static_cast<float>(c), boon->exponent);
   }
   return value;
+}
+
+// ---- the collections bonus ---------------------------------------------------------------
+
+int32_t CauldronManager::GetCollectionsSectionTier(AWResourceGroup group) {
+  const ResourceManager* inv = Inventory();
+  if (!inv) return 0;
+  int32_t lowest = 0;
+  for (Resource* r : CardResources()) {
+    if (!inv->IsUnlocked(r) || GetResourceGroup(r) != group) continue;
+    const int32_t tier = std::max<int32_t>(1, GetResourceTier(r->name));
+    lowest = lowest == 0 ? tier : std::min(lowest, tier);
+  }
+  return lowest;
+}
+
+float CauldronManager::ComputeCollectionsDiscipleBonus() {
+  int32_t sum = 0;
+  for (int g = 0; g < kGroupCount; ++g) sum += GetCollectionsSectionTier(static_cast<AWResourceGroup>(g));
+  return static_cast<float>(std::max(0, sum)) * 0.001f;
+}
+
+void CauldronManager::ApplyCollectionsDiscipleBonus(bool force) {
+  if (!SaveRoot()) return;
+  const float bonus = ComputeCollectionsDiscipleBonus();
+  Harrowick::SaveData::StaticReferences::SetDisciplePercentCollectionsBonus(bonus);
+  if (!force && bonus == appliedCollectionsBonus_) return;
+  appliedCollectionsBonus_ = bonus;
+  OnCollectionsBonusApplied.Raise();
 }
 
 }  // namespace Dunmarrow::Upgrades

@@ -160,6 +160,16 @@ class CauldronManager : public Utilities::Singleton<CauldronManager>, public Ser
   int32_t GetBuffsGroupTier() const;
   float GetInfinityValueFor(Hero::HeroStatMapping mapping, bool& isPercent) const override;
 
+  // The collections bonus to the disciples' share: the tier of each Alter-Wisp group (the lowest
+  // card tier among its unlocked resources, tiers 0 and 1 both counting as 1; 0 for a group
+  // without cards), summed, a tenth of a percentage point each.
+  int32_t GetCollectionsSectionTier(AWResourceGroup group);
+  float ComputeCollectionsDiscipleBonus();
+  // Publishes the bonus (StaticReferences) and raises OnCollectionsBonusApplied when it changed,
+  // or always with `force`. Runs on every load, unlock and resource-card tier change.
+  void ApplyCollectionsDiscipleBonus(bool force = false);
+  engine::Event<> OnCollectionsBonusApplied;
+
   // The largest i with count >= t[i - 1]; 0 below every threshold or for an empty table.
   static int32_t TierFromCount(int32_t count, const std::vector<int32_t>& thresholds);
 
@@ -200,6 +210,7 @@ class CauldronManager : public Utilities::Singleton<CauldronManager>, public Ser
   std::vector<std::string> poolBuffCards;
   std::vector<std::string> poolAllCards;
   std::vector<std::string> poolInfinityCards;
+  float appliedCollectionsBonus_ = -1;
   bool cardPoolsDirty = true;
   std::optional<float> _nextStatsEmitTime;
   std::optional<float> _nextSessionCardsEmitTime;

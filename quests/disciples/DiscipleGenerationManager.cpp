@@ -77,7 +77,10 @@ void DiscipleGenerationManager::Unsubscribe() {
   awake_ = false;
   if (auto* inv = resourceManager.get()) inv->OnInventoryChanged.Unsubscribe(inventoryToken_);
   if (auto* tracker = statTracker.get()) tracker->OnRunEnded.Unsubscribe(runEndToken_);
-  if (auto* c = watchedCauldron_.get()) c->OnCardCountChanged.Unsubscribe(cardToken_);
+  if (auto* c = watchedCauldron_.get()) {
+    c->OnCardCountChanged.Unsubscribe(cardToken_);
+    c->OnCollectionsBonusApplied.Unsubscribe(bonusToken_);
+  }
   Harrowick::EventHandler::OnLoadData.Unsubscribe(loadToken_);
   Harrowick::EventHandler::OnQuestHandin.Unsubscribe(handinToken_);
 }
@@ -87,6 +90,7 @@ void DiscipleGenerationManager::WatchCauldron() {
   if (!c || watchedCauldron_.get() == c) return;
   watchedCauldron_ = c;
   cardToken_ = c->OnCardCountChanged.Subscribe([this](const std::string&) { MarkRatesDirty(); }, this);
+  bonusToken_ = c->OnCollectionsBonusApplied.Subscribe([this] { RefreshRates(); }, this);
 }
 
 void DiscipleGenerationManager::BuildNextFrame() {
@@ -164,6 +168,8 @@ void DiscipleGenerationManager::BuildGenerators() {
   auto* d = SaveRoot();
   if (!generatorPrefab || !d) return;
 
+  // The inventory of the loaded save stands by now: the bonus of its cards counts from the start.
+  if (auto* c = Upgrades::CauldronManager::Instance()) c->ApplyCollectionsDiscipleBonus();
   Upgrades::ResourceManager::EnsureLookup();
   const auto& lookup = Upgrades::ResourceManager::Lookup();
   if (!d->Resources) d->Resources.emplace();

@@ -80,7 +80,7 @@ class DiscipleGenerationManager : public Utilities::Singleton<DiscipleGeneration
   bool ratesDirty = false;
   float nextRatesRefreshTime = 0;
   bool awake_ = false;
-  engine::EventToken inventoryToken_ = 0, runEndToken_ = 0, loadToken_ = 0, handinToken_ = 0, cardToken_ = 0;
+  engine::EventToken inventoryToken_ = 0, runEndToken_ = 0, loadToken_ = 0, handinToken_ = 0, cardToken_ = 0, bonusToken_ = 0;
 };
 
 }  // namespace Dunmarrow::Quests
