@@ -117,7 +117,8 @@ TEST_F(CauldronScenario, MixTasteFindTheCardAndItsPowerInTheDisciplesRateAfterAR
   ASSERT_TRUE(UiQuery::ClickButton("Greenway Meadows"));
   ASSERT_TRUE(RunUntil([&] { return gm()->RunActive(); }, 5));
   Seconds(5);
-  ASSERT_TRUE(UiQuery::ClickButton("Return To Town"));
+  // The button answers once the hero is out of a fight.
+  ASSERT_TRUE(RunUntil([] { return UiQuery::ClickButton("Return To Town"); }, 60));
   ASSERT_TRUE(RunUntil([&] { return !gm()->RunActive() && !gm()->CurrentMap(); }, 90));
   Frames(3);
   DiscipleGenerator* wheat = DiscipleGenerationManager::Instance()->FindGenerator(ResourceManager::Find("Wheat"));
