@@ -37,6 +37,7 @@
 #include "progression/cauldron/CauldronManager.h"
 #include "progression/cauldron/CauldronWindowUI.h"
 #include "progression/upgrades/StatUpgradeController.h"
+#include "progression/upgrades/StatUpgradeUIManager.h"
 #include "quests/PinnedQuestUIManager.h"
 #include "quests/QuestButtonIndicator.h"
 #include "quests/QuestManager.h"
@@ -180,6 +181,7 @@ void GameScenes::BuildMain(const Options& options) {
   Quests::QuestObjectStateController::CreateForTown(town->gameObject());
   Buffs::BuffUIManager* buffUI = Buffs::BuffUIManager::Create(ui, ui, runView->buffSlots);
   windows->SetWindow(windows->buffs, buffUI->buffPurchaseWindow.get());
+  windows->SetWindow(windows->upgrades, Upgrades::StatUpgradeUIManager::Create(ui)->gameObject());
   UI::CauldronWindowUI* cauldronWindow = UI::CauldronWindowUI::Create(ui, cauldron);
   windows->SetWindow(windows->cauldron, cauldronWindow->gameObject());
   auto* disciplesWindow = Quests::DiscipleGeneratorUIManager::Create(ui, disciples, cauldron, cauldronWindow);
