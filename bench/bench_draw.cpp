@@ -2,6 +2,8 @@
 // software target, each as a share of the 16.7 ms frame at 60 Hz.
 #include <benchmark/benchmark.h>
 
+#include "FrameShare.h"
+
 #include <chrono>
 #include <string>
 
@@ -14,7 +16,6 @@
 
 namespace {
 
-constexpr double kFrameBudget = 0.0167;
 constexpr int kGlyphs = 2000;
 
 // Text as the game writes it: colours, weights, monospaced numbers and icons.
@@ -37,7 +38,7 @@ std::string MakeText() {
 
 void Report(benchmark::State& state, std::chrono::steady_clock::duration elapsed, size_t glyphs) {
   const double seconds = std::chrono::duration<double>(elapsed).count() / static_cast<double>(state.iterations());
-  state.counters["frame_share_pct"] = seconds / kFrameBudget * 100.0;
+  state.counters["frame_share_pct"] = bench::FrameSharePct(seconds);
   state.counters["glyphs"] = static_cast<double>(glyphs);
 }
 

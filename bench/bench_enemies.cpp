@@ -8,6 +8,8 @@
 // switches on or off at every frame.
 #include <benchmark/benchmark.h>
 
+#include "FrameShare.h"
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -31,7 +33,6 @@ using Dunmarrow::Enemies::Enemy;
 using Dunmarrow::Enemies::EnemyActivator;
 using Dunmarrow::Enemies::EnemyData;
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr float kMapWidth = 3 * 64;
 constexpr engine::Vec2 kHero{96, 9};
 
@@ -73,7 +74,7 @@ Scene Build(int count) {
     e->stats = s.type.get();
     enemies.push_back(e);
   }
-  engine::Runtime::Current().Tick(kFrameSeconds);
+  engine::Runtime::Current().Tick(bench::kFrameSeconds);
   for (Enemy* e : enemies) e->InitForSpawn();
   return s;
 }
@@ -87,7 +88,7 @@ void BM_EnemyFrame(benchmark::State& state) {
   std::vector<double> samples;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    rt.Tick(kFrameSeconds);
+    rt.Tick(bench::kFrameSeconds);
     Pass(s.activator);
     samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
@@ -95,9 +96,9 @@ void BM_EnemyFrame(benchmark::State& state) {
   if (!samples.empty()) {
     const double median = samples[samples.size() / 2];
     const double p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
-    state.counters["median_frame_share_pct"] = median / kFrameSeconds * 100.0;
-    state.counters["p99_frame_share_pct"] = p99 / kFrameSeconds * 100.0;
-    state.counters["worst_frame_share_pct"] = samples.back() / kFrameSeconds * 100.0;
+    state.counters["median_frame_share_pct"] = bench::FrameSharePct(median);
+    state.counters["p99_frame_share_pct"] = bench::FrameSharePct(p99);
+    state.counters["worst_frame_share_pct"] = bench::FrameSharePct(samples.back());
   }
   state.counters["active"] = static_cast<double>(s.activator->Active().size());
   engine::Runtime::Reset();
@@ -130,7 +131,7 @@ void BM_ActivationPassMoving(benchmark::State& state) {
   Pass(s.activator);
   bool away = false;
   for (auto _ : state) {
-    rt.Tick(kFrameSeconds);  // a frame between passes, as in a run
+    rt.Tick(bench::kFrameSeconds);  // a frame between passes, as in a run
     away = !away;
     const float dx = away ? 30.0f : 0.0f;
     const auto t0 = std::chrono::steady_clock::now();

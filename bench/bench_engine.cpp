@@ -1,6 +1,8 @@
 // One frame of a busy scene, as a share of the 16.7 ms frame at 60 Hz.
 #include <benchmark/benchmark.h>
 
+#include "FrameShare.h"
+
 #include <chrono>
 #include <memory>
 
@@ -13,8 +15,6 @@ namespace {
 
 constexpr int kObjects = 1000;
 constexpr int kRoutines = 100;
-constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr double kFrameBudget = 0.0167;
 
 struct Mover : engine::Component {
   float speed = 1.0f;
@@ -41,7 +41,7 @@ void ReportPerFrame(benchmark::State& state, std::chrono::steady_clock::duration
   const double frames = static_cast<double>(state.iterations());
   const double secondsPerFrame = std::chrono::duration<double>(elapsed).count() / frames;
   state.counters["ns_per_object"] = secondsPerFrame * 1e9 / kObjects;
-  state.counters["frame_share_pct"] = secondsPerFrame / kFrameBudget * 100.0;
+  state.counters["frame_share_pct"] = bench::FrameSharePct(secondsPerFrame);
 }
 
 void BuildScene() {
@@ -61,7 +61,7 @@ void BM_FrameUpdatesAndRoutines(benchmark::State& state) {
   BuildScene();
   auto& rt = engine::Runtime::Current();
   auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) rt.Tick(kFrameSeconds);
+  for (auto _ : state) rt.Tick(bench::kFrameSeconds);
   ReportPerFrame(state, std::chrono::steady_clock::now() - start);
   engine::Runtime::Reset();
 }
@@ -100,7 +100,7 @@ void BM_FrameWithAnimators(benchmark::State& state) {
       a->SetFloat("MoveX", x);
       a->SetFloat("MoveMagnitude", 1.0f);
     }
-    rt.Tick(kFrameSeconds);
+    rt.Tick(bench::kFrameSeconds);
   }
   ReportPerFrame(state, std::chrono::steady_clock::now() - start);
   engine::Runtime::Reset();

@@ -2,6 +2,8 @@
 // to and working them, as a share of the 16.7 ms frame at 60 Hz.
 #include <benchmark/benchmark.h>
 
+#include "FrameShare.h"
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -34,7 +36,6 @@
 
 namespace {
 
-constexpr double kFrameBudget = 0.0167;
 constexpr int kTasks = 60;
 
 // Stat upgrades at their base values, so the hero walks at a real speed.
@@ -145,7 +146,7 @@ void BM_HeroFrameSixtyTasks(benchmark::State& state) {
     ++frames;
   }
   const double seconds = std::chrono::duration<double>(elapsed).count() / static_cast<double>(frames);
-  state.counters["frame_share_pct"] = seconds / kFrameBudget * 100.0;
+  state.counters["frame_share_pct"] = bench::FrameSharePct(seconds);
   state.counters["tasks_left"] = m.list->TaskCount();
   state.counters["hero_x"] = m.hero->gameObject()->position().x;
   engine::Runtime::Reset();

@@ -3,6 +3,8 @@
 // window does. Also the drawing of a full view of painted terrain into an offscreen target.
 #include <benchmark/benchmark.h>
 
+#include "FrameShare.h"
+
 #include <chrono>
 #include <string>
 
@@ -20,7 +22,6 @@
 
 namespace {
 
-constexpr double kFrameBudget = 0.0167;
 
 using Dunmarrow::MapGeneration::MapGenerationConfig;
 using Dunmarrow::MapGeneration::TilemapChunkGenerator;
@@ -51,7 +52,7 @@ bool MakeScene(const char* mapName, Scene& s) {
 
 void Report(benchmark::State& state, std::chrono::steady_clock::duration elapsed) {
   const double seconds = std::chrono::duration<double>(elapsed).count() / static_cast<double>(state.iterations());
-  state.counters["frame_share_pct"] = seconds / kFrameBudget * 100.0;
+  state.counters["frame_share_pct"] = bench::FrameSharePct(seconds);
 }
 
 void BM_PaintSegment(benchmark::State& state, const char* mapName) {

@@ -1,7 +1,9 @@
 // Path finding and physics queries on the run map's scale: the 380 x 36 node grid over three
 // 64 x 18 segments, and 2,000 colliders. Besides the median time per call, each benchmark gives
-// frame_pct (one call as a percentage of a 16.7 ms frame) and per_frame (calls per frame).
+// frame_share_pct (one call as a percentage of a 16.7 ms frame) and per_frame (calls per frame).
 #include <benchmark/benchmark.h>
+
+#include "FrameShare.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +22,6 @@ using namespace engine;
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -28,8 +29,8 @@ using Clock = std::chrono::steady_clock;
 void ReportFrameShare(benchmark::State& state, Clock::time_point begin) {
   double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
   double perCall = seconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
-  state.counters["frame_pct"] = 100.0 * perCall / kFrameSeconds;
-  state.counters["per_frame"] = perCall > 0 ? kFrameSeconds / perCall : 0.0;
+  state.counters["frame_share_pct"] = bench::FrameSharePct(perCall);
+  state.counters["per_frame"] = perCall > 0 ? bench::kFrameSeconds / perCall : 0.0;
 }
 
 // Three segments with trees, rocks and chests on the blocking layer, a little denser than a
@@ -102,6 +103,34 @@ BENCHMARK(BM_AStarAcrossThreeSegments)->Repetitions(5)->ReportAggregatesOnly(tru
 // To a task a few units ahead, the hero's usual walk.
 void BM_AStarToNearbyTask(benchmark::State& state) { PlanInTurn(state, Map().nearStarts, Map().nearGoals); }
 BENCHMARK(BM_AStarToNearbyTask)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The game's own grid is mostly open: a few trees and rocks a segment. Mildred stops about a
+// step behind the hero and plans to him again and again over 1 to 2 units; on open ground the
+// straight jumps used to run to the grid's edge on every one of those.
+MapFixture& OpenMap() {
+  static MapFixture m(40);
+  return m;
+}
+void BM_AStarFollowerShortHopOpenGrid(benchmark::State& state) {
+  MapFixture& m = OpenMap();
+  std::vector<Vec2> goals;
+  Rng rng(13);
+  for (const Vec2& s : m.nearStarts) {
+    Vec2 g{s.x + rng.Range(1.0f, 2.0f), std::clamp(s.y + rng.Range(-1.0f, 1.0f), 0.5f, 17.5f)};
+    Vec2i n = m.graph.ClampedNodeAt(g);
+    goals.push_back(m.graph.IsWalkable(n.x, n.y) ? g : s);
+  }
+  std::vector<Vec2> path;
+  size_t i = 0;
+  auto begin = Clock::now();
+  for (auto _ : state) {
+    PathStatus st = m.graph.FindPath(m.nearStarts[i % 64], goals[i % 64], path);
+    benchmark::DoNotOptimize(st);
+    ++i;
+  }
+  ReportFrameShare(state, begin);
+}
+BENCHMARK(BM_AStarFollowerShortHopOpenGrid)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The rescan after each shift of the segment window.
 void BM_GridScan(benchmark::State& state) {

@@ -3,6 +3,8 @@
 // of the 16.7 ms frame at 60 Hz.
 #include <benchmark/benchmark.h>
 
+#include "FrameShare.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -30,7 +32,6 @@
 namespace {
 
 constexpr double kStep = 1.0 / 60.0;
-constexpr double kFrameBudget = 1.0 / 60.0;
 
 // A fresh world with the game loaded and playing itself, saves in a scratch folder.
 void BootGame(uint32_t seed) {
@@ -111,8 +112,8 @@ void BM_BusyRunFrame(benchmark::State& state) {
     ++frames;
     if (gm && gm->RunActive()) ++inRun;
   }
-  state.counters["frame_share_pct"] = total / static_cast<double>(frames) / kFrameBudget * 100.0;
-  state.counters["worst_frame_share_pct"] = worst / kFrameBudget * 100.0;
+  state.counters["frame_share_pct"] = bench::FrameSharePct(total / static_cast<double>(frames));
+  state.counters["worst_frame_share_pct"] = bench::FrameSharePct(worst);
   state.counters["frames_in_a_run_pct"] = 100.0 * static_cast<double>(inRun) / static_cast<double>(frames);
   ShutDown();
 }

@@ -3,6 +3,8 @@
 // Times are reported as shares of a 16.7 ms frame and as ratios to the JSON baseline.
 #include <benchmark/benchmark.h>
 
+#include "FrameShare.h"
+
 #include <chrono>
 #include <filesystem>
 #include <unistd.h>
@@ -20,7 +22,6 @@ using Harrowick::SaveData::SaveCodec;
 using Harrowick::SaveData::SaveManager;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
 
 const GameData& Save() {
   static const GameData d = save_samples::LateGameSave();
@@ -42,7 +43,7 @@ double JsonRoundTripSeconds() {
 }
 
 void Report(benchmark::State& state, double secondsPerIteration) {
-  state.counters["frame_share"] = secondsPerIteration / kFrameSeconds;
+  state.counters["frame_share_pct"] = bench::FrameSharePct(secondsPerIteration);
 }
 
 void BM_EncodeDecode(benchmark::State& state) {

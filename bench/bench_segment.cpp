@@ -8,6 +8,8 @@
 // 2 ms), paint_pct, place_pct and grid_pct (the parts of it), tasks (placed per segment).
 #include <benchmark/benchmark.h>
 
+#include "FrameShare.h"
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -36,7 +38,6 @@ using MapGeneration::SegmentedMapGenerator;
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
 
 double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
@@ -152,10 +153,10 @@ void BM_CreateSegment(benchmark::State& state, const char* recipe) {
   Timings t;
   for (auto _ : state) OneSegment(m, t);
   const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
-  state.counters["frame_pct"] = 100.0 * (t.paint + t.place + t.grid) / n / kFrameSeconds;
-  state.counters["paint_pct"] = 100.0 * t.paint / n / kFrameSeconds;
-  state.counters["place_pct"] = 100.0 * t.place / n / kFrameSeconds;
-  state.counters["grid_pct"] = 100.0 * t.grid / n / kFrameSeconds;
+  state.counters["frame_share_pct"] = bench::FrameSharePct((t.paint + t.place + t.grid) / n);
+  state.counters["paint_pct"] = bench::FrameSharePct(t.paint / n);
+  state.counters["place_pct"] = bench::FrameSharePct(t.place / n);
+  state.counters["grid_pct"] = bench::FrameSharePct(t.grid / n);
   state.counters["tasks"] = t.tasks / n;
   MapGeneration::MapGenerationConfig::current = nullptr;
   engine::Runtime::Reset();

@@ -4,6 +4,8 @@
 // percentage of a 16.7 ms frame.
 #include <benchmark/benchmark.h>
 
+#include "FrameShare.h"
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -38,12 +40,11 @@ using Harrowick::Utilities::Pooling::PoolManager;
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
 using Clock = std::chrono::steady_clock;
 
 void ReportFrameShare(benchmark::State& state, double seconds) {
   double perCall = seconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
-  state.counters["frame_pct"] = 100.0 * perCall / kFrameSeconds;
+  state.counters["frame_share_pct"] = bench::FrameSharePct(perCall);
 }
 
 // Three 64 x 18 segments with `count` tasks of every kind, a task list, the inventory, the
@@ -124,7 +125,7 @@ void BM_TaskMapFrame(benchmark::State& state) {
     }
     auto t0 = Clock::now();
     world->list->RequestSort();
-    Runtime::Current().Tick(kFrameSeconds);
+    Runtime::Current().Tick(bench::kFrameSeconds);
     seconds += std::chrono::duration<double>(Clock::now() - t0).count();
   }
   ReportFrameShare(state, seconds);

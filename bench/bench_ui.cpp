@@ -3,6 +3,8 @@
 // cell changed, and hit testing, each as a share of the 16.7 ms frame at 60 Hz.
 #include <benchmark/benchmark.h>
 
+#include "FrameShare.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -28,7 +30,6 @@ namespace {
 using namespace engine;
 using namespace engine::ui;
 
-constexpr double kFrameBudget = 0.0167;
 
 struct Tree {
   RectTransform* root = nullptr;
@@ -74,7 +75,7 @@ Tree Build() {
 
 void Report(benchmark::State& state, std::chrono::steady_clock::duration elapsed, int elements) {
   const double seconds = std::chrono::duration<double>(elapsed).count() / static_cast<double>(state.iterations());
-  state.counters["frame_share_pct"] = seconds / kFrameBudget * 100.0;
+  state.counters["frame_share_pct"] = bench::FrameSharePct(seconds);
   state.counters["elements"] = elements;
 }
 
