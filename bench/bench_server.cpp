@@ -207,6 +207,7 @@ void BM_AroundOnAMillionRedis(benchmark::State& state) {
       direct.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
       benchmark::DoNotOptimize(r);
     }
+    state.counters["service_p50_ms"] = Percentile(direct, 0.50);
     state.counters["service_p99_ms"] = Percentile(direct, 0.99);
   }
 }

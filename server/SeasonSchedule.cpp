@@ -1,6 +1,5 @@
 #include "server/SeasonSchedule.h"
 
-#include <cstdio>
 
 namespace Dunmarrow::Server {
 
