@@ -29,6 +29,7 @@
 #include "world/map/TilemapChunkGenerator.h"
 #include "world/resources/ResourceIconLookup.h"
 #include "foundation/utilities/pooling/PoolManager.h"
+#include "town/SaveNoticeUI.h"
 
 namespace {
 
@@ -169,7 +170,10 @@ int main(int argc, char** argv) {
     }
   } else {
     engine::WindowEvents ev;
-    ev.onQuit = [&] { rt.RequestQuit(); };
+    // While saves fail, the first close of the window says what would be lost.
+    ev.onQuit = [&] {
+      if (Dunmarrow::UI::SaveNoticeUI::AllowQuit()) rt.RequestQuit();
+    };
     ev.onFocus = [&](bool focused) { rt.BroadcastFocus(focused); };
     ev.onPause = [&](bool paused) { rt.BroadcastPause(paused); };
     auto last = std::chrono::steady_clock::now();

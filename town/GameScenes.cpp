@@ -24,6 +24,7 @@
 #include "hero/wisps/WispTemplate.h"
 #include "hero/wisps/WispManager.h"
 #include "hero/wisps/WispTemplate.h"
+#include "town/SaveNoticeUI.h"
 #include "world/audio/AudioManager.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/props/CloudSpawner.h"
@@ -186,6 +187,9 @@ void GameScenes::BuildMain(const Options& options) {
   windows->SetWindow(windows->cauldron, cauldronWindow->gameObject());
   auto* disciplesWindow = Quests::DiscipleGeneratorUIManager::Create(ui, disciples, cauldron, cauldronWindow);
   windows->SetWindow(windows->alterWisps, disciplesWindow->gameObject());
+
+  // Over the town and the run alike: saves that fail and saves that could not be loaded.
+  UI::SaveNoticeUI::Create(ui);
 
   {
     engine::ActivationBatch batch;
