@@ -45,8 +45,13 @@
 #include "quests/QuestObjectStateController.h"
 #include "quests/QuestUIManager.h"
 #include "quests/disciples/DiscipleGenerationManager.h"
+#include "town/DadJokeManager.h"
 #include "town/OptionsWindow.h"
 #include "quests/disciples/DiscipleGeneratorUIManager.h"
+#include "town/ResourceTierUpPopupUI.h"
+#include "town/RunCalebUIManager.h"
+#include "town/TaskbarFlasher.h"
+#include "town/TownContent.h"
 #include "town/TownWindowManager.h"
 #include "world/run/GameManager.h"
 #include "world/run/MapTemplate.h"
@@ -93,6 +98,7 @@ std::vector<Upgrades::Resource*> InventoryOrder() {
 
 void GameScenes::Register(const Options& options) {
   Progression::RegisterContentTypes();
+  TownContent::RegisterContentTypes();
   auto& rt = engine::Runtime::Current();
   rt.RegisterScene("Boot", [] { BuildBoot(); });
   rt.RegisterScene(Harrowick::Oracle::MainScene, [options] { BuildMain(options); });
@@ -174,6 +180,10 @@ void GameScenes::BuildMain(const Options& options) {
   windows->SetWindow(windows->inventory, inventory->gameObject());
   windows->SetWindow(windows->skills, skills->gameObject());
   UI::OptionsWindow::Create(ui, windows);
+  DadJokeManager::Create(townView->gameObject(), windows->AddTownsfolkEntry("Hear a Joke"));
+  UI::RunCalebUIManager::Attach(runView->heroPanel.get(), skills->gameObject());
+  UI::ResourceTierUpPopupUI::Create(runView->gameObject(), nullptr);
+  Manager("TaskbarFlasher")->AddComponent<TaskbarFlasher>();
   // The quest log before its manager, which takes the log once when it wakes.
   Quests::QuestUIManager* questLog = Quests::QuestUIManager::Create(ui);
   windows->SetWindow(windows->quests, questLog->gameObject());

@@ -78,13 +78,18 @@ GameObject* Dropdown(GameObject* parent, const std::string& title, float x, int 
 }
 
 Button* Entry(GameObject* menu, const std::string& caption, int index) {
+  return TownButtonRow::DropdownEntry(menu, caption, index);
+}
+
+}  // namespace
+
+Button* TownButtonRow::DropdownEntry(GameObject* menu, const std::string& caption, int index) {
+  if (!menu) return nullptr;
   Button* b = WindowSkin::Button(menu, caption, {252, 60}, caption + " Entry");
   b->gameObject()->AddComponent<ButtonClickSfx>();
   WindowSkin::PlaceTopLeft(b->gameObject(), 24, 48 + index * 72.0f, {252, 60});
   return b;
 }
-
-}  // namespace
 
 void TownButtonRow::Build(TownWindowManager& m, GameObject* parent) {
   // Behind an open window the town dims; the row stays bright above it.
@@ -132,7 +137,7 @@ void TownButtonRow::Build(TownWindowManager& m, GameObject* parent) {
   m.townsfolkButton = folk;
   m.calebButton = caleb;
 
-  GameObject* folkMenu = Dropdown(parent, "Townsfolk", townsfolkX - 96, 2);
+  GameObject* folkMenu = Dropdown(parent, "Townsfolk", townsfolkX - 96, 3);
   m.LinkDropdownEntry(Entry(folkMenu, "Quests", 0), m.quests.button.get());
   m.LinkDropdownEntry(Entry(folkMenu, "Disciples", 1), m.alterWisps.button.get());
   m.townsfolkDropdown = folkMenu;

@@ -13,6 +13,7 @@
 #include "foundation/core/Oracle.h"
 #include "foundation/utilities/UITicker.h"
 #include "progression/cauldron/CauldronManager.h"
+#include "progression/cauldron/CauldronManager.h"
 #include "town/TownButtonRow.h"
 #include "world/services/ITaskbarFlasher.h"
 
@@ -95,6 +96,12 @@ void TownWindowManager::LinkDropdownEntry(engine::ui::Button* entry, engine::ui:
       this);
   wiring_.push_back({entry, token});
   dropdownLinks_.emplace_back(entry, rowButton);
+}
+
+engine::ui::Button* TownWindowManager::AddTownsfolkEntry(const std::string& caption) {
+  engine::ui::Button* entry = TownButtonRow::DropdownEntry(townsfolkDropdown.get(), caption, 2);
+  if (entry) wiring_.push_back({entry, entry->onClick.Subscribe([this] { CloseTownsfolkDropdown(); }, this)});
+  return entry;
 }
 
 void TownWindowManager::SyncDropdownEntries() {
@@ -383,6 +390,7 @@ void TownWindowManager::Awake() {
 }
 
 void TownWindowManager::Start() {
+  HookCauldronStop();  // a cauldron that woke after this switcher
   // The town starts with every window closed, unless the first opening already ran.
   if (!firstOpeningShown_) CloseAllWindows();
 }

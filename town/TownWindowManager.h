@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace engine::ui {
 class Button;
 class Text;
 }  // namespace engine::ui
+
+namespace Dunmarrow::Upgrades {
+class CauldronManager;
+}
 
 namespace Dunmarrow::UI {
 
@@ -69,6 +74,9 @@ class TownWindowManager : public engine::Component, public Services::ITownWindow
 
   // A dropdown entry that stands for a row button: it presses it and is usable when it is.
   void LinkDropdownEntry(engine::ui::Button* entry, engine::ui::Button* rowButton);
+
+  // A further entry of the townsfolk menu (below its window entries); the menu closes on its click.
+  engine::ui::Button* AddTownsfolkEntry(const std::string& caption);
 
   // The twelve windows in closing order: upgrades, buffs, quests, credits, alterWisps, stats,
   // skills, wiki, cauldron, options, forge, inventory.
@@ -144,6 +152,8 @@ class TownWindowManager : public engine::Component, public Services::ITownWindow
   bool saveAfterFirstOpening_ = false;
   engine::EventToken loadToken_ = 0;
   bool loadHooked_ = false;
+  engine::EventToken cauldronToken_ = 0;
+  engine::Ref<Upgrades::CauldronManager> hookedCauldron_;
   bool escapeLatched_ = false;
   bool rightLatched_ = false;
 

@@ -139,6 +139,18 @@ void Window::SetFullscreen(bool borderless) {
   if (gWindow) SDL_SetWindowFullscreen(gWindow, borderless ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void Window::Flash() {
+#if SDL_VERSION_ATLEAST(2, 0, 16)
+  if (gWindow && !(SDL_GetWindowFlags(gWindow) & SDL_WINDOW_INPUT_FOCUS)) SDL_FlashWindow(gWindow, SDL_FLASH_UNTIL_FOCUSED);
+#endif
+}
+
+void Window::StopFlash() {
+#if SDL_VERSION_ATLEAST(2, 0, 16)
+  if (gWindow) SDL_FlashWindow(gWindow, SDL_FLASH_CANCEL);
+#endif
+}
+
 int Window::RefreshRate() {
   SDL_DisplayMode mode;
   int idx = gWindow ? SDL_GetWindowDisplayIndex(gWindow) : 0;

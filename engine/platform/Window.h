@@ -30,6 +30,10 @@ class Window {
   static void SetVSync(bool on);
   static void SetFullscreen(bool borderless);
   static int RefreshRate();
+  // Draws the player's attention to the window in the taskbar until it has the focus again;
+  // nothing without a window or while it has the focus.
+  static void Flash();
+  static void StopFlash();
   static SDL_Window* sdlWindow();
   static SDL_Renderer* sdlRenderer();
 };

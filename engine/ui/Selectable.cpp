@@ -31,6 +31,10 @@ bool Selectable::IsInteractable() const {
 }
 
 void Selectable::setTransition(Transition t) {
+  // A tint left by the old transition (a control made under a hidden parent reads as disabled)
+  // must not stay on the graphic.
+  if (transition_ == Transition::ColorTint && t != Transition::ColorTint)
+    if (Graphic* g = target_.get()) g->setTintColor(Color::White());
   transition_ = t;
   Apply();
 }
@@ -43,6 +47,7 @@ void Selectable::setColors(const ColorBlock& c) {
 Graphic* Selectable::targetGraphic() const { return target_.get(); }
 
 void Selectable::setTargetGraphic(Graphic* g) {
+  if (Graphic* old = target_.get(); old && old != g && transition_ == Transition::ColorTint) old->setTintColor(Color::White());
   target_ = g;
   targetSet_ = true;
   Apply();

@@ -13,7 +13,9 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
+#include "foundation/ui/references/RunCalebUIReferences.h"
 #include "town/TownWindowManager.h"
+#include "world/resources/ResourceManager.h"
 
 using namespace app_test;
 using Dunmarrow::UI::TownWindowManager;
@@ -93,6 +95,23 @@ TEST_P(TownWindowsRender, EveryTownWindow) {
   ASSERT_TRUE(engine::ui::UiQuery::ClickButton("Export"));
   const fs::path png = Render("OptionsSaves");
   ExpectTextsInside(windows->options.window.get(), png);
+  windows->CloseAllWindows();
+
+  // The townsfolk menu with a joke, then the run's HUD with a tier rise.
+  windows->townsfolkButton->Press();
+  ASSERT_TRUE(engine::ui::UiQuery::ClickButton("Hear a Joke"));
+  Render("Joke");
+  windows->CloseAllWindows();
+  ASSERT_TRUE(engine::ui::UiQuery::ClickButton("Greenway Meadows"));
+  ASSERT_TRUE(RunUntil([&] { return gm()->RunActive(); }, 5));
+  Seconds(2);
+  auto* inventory = Dunmarrow::Upgrades::ResourceManager::Instance();
+  ASSERT_NE(inventory, nullptr);
+  inventory->OnResourceTierUpgraded.Raise(Dunmarrow::Upgrades::ResourceManager::Find("Berries"), 3);
+  const fs::path hud = Render("RunHud");
+  auto* panel = engine::Runtime::Current().FindObjectOfType<References::UI::RunCalebUIReferences>();
+  ASSERT_NE(panel, nullptr);
+  ExpectTextsInside(panel->gameObject(), hud);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TownWindowsRender, testing::Values(Size{1280, 720}, Size{1920, 1080}),

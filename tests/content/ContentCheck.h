@@ -13,6 +13,7 @@
 #include "engine/content/ContentDatabase.h"
 #include "engine/draw/Sprites.h"
 #include "progression/ProgressionContent.h"
+#include "town/TownContent.h"
 #include "gear/GearContent.h"
 #include "world/WorldContent.h"
 #include "world/resources/ResourceDrop.h"
@@ -24,6 +25,7 @@ inline void RegisterAllContentTypes() {
   Dunmarrow::World::RegisterContentTypes();
   Dunmarrow::Progression::RegisterContentTypes();
   Dunmarrow::Gear::GearContent::RegisterContentTypes();
+  Dunmarrow::Town::TownContent::RegisterContentTypes();
 }
 
 class ContentCheck : public ::testing::Test {

@@ -287,3 +287,29 @@ TEST_F(UiControlsTest, QueryFindsAndPressesButtonsByLabel) {
   EXPECT_FALSE(UiQuery::ClickButton("Return To Town"));
   EXPECT_EQ(UiQuery::FindPath(canvas->gameObject(), "Button/Text"), b->gameObject()->FindChild("Text"));
 }
+
+namespace {
+
+// A button made under a hidden parent is tinted as disabled; switching its transition off, or
+// giving it another picture, must not leave that tint behind.
+TEST(SelectableTint, LeavingColorTintClearsTheOldTint) {
+  engine::Runtime::Reset();
+  auto* canvas = engine::ui::UiFactory::CreateCanvas("Canvas")->gameObject();
+  auto* hidden = engine::ui::RectTransform::Create("Hidden", canvas)->gameObject();
+  hidden->SetActive(false);
+  auto* b = engine::ui::UiFactory::CreateButton(hidden, "Later");
+  auto* face = b->gameObject()->GetComponent<engine::ui::Image>();
+  ASSERT_NE(face, nullptr);
+  b->setTargetGraphic(face);
+  EXPECT_LT(face->tintColor().a, 1.0f);  // disabled while hidden
+  b->setTransition(engine::ui::Selectable::Transition::None);
+  EXPECT_EQ(face->tintColor(), engine::Color::White());
+
+  b->setTransition(engine::ui::Selectable::Transition::ColorTint);
+  auto* other = engine::ui::UiFactory::CreateImage(b->gameObject(), {4, 4}, engine::Color::White(), "Other");
+  b->setTargetGraphic(other);
+  EXPECT_EQ(face->tintColor(), engine::Color::White());
+  engine::Runtime::Reset();
+}
+
+}  // namespace

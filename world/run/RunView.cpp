@@ -59,17 +59,20 @@ RunView* RunView::Create(GameObject* parent) {
   view->returnOnDeathButton = onDeath;
   view->returnOnDeathText = onDeath->gameObject()->FindChild("Text")->GetComponent<engine::ui::Text>();
 
-  // The hero's bar, bottom left.
-  engine::ui::Image* bar = WindowSkin::Frame(root->gameObject(), "panel_inner", {460, 96}, "Hero Panel");
-  Corner(bar->rectTransform(), {0, 0}, {460, 96}, {16, 16});
+  // The hero's bar, bottom left: name, the skills button, health, and three columns of stats.
+  const Vec2 heroSize{640, 196};
+  engine::ui::Image* bar = WindowSkin::Frame(root->gameObject(), "panel_inner", heroSize, "Hero Panel");
+  Corner(bar->rectTransform(), {0, 0}, heroSize, {16, 16});
   bar->raycastTarget = false;
   auto* panel = bar->gameObject()->AddComponent<References::UI::RunCalebUIReferences>();
   engine::ui::Text* name =
       WindowSkin::Label(bar->gameObject(), "Caleb", WindowSkin::kBodySize, WindowSkin::kTitle, TextAnchor::MiddleLeft, "Name");
-  WindowSkin::PlaceTopLeft(name->gameObject(), 24, 12, {200, 32});
+  WindowSkin::PlaceTopLeft(name->gameObject(), 24, 14, {200, 32});
   name->setBold(true);
-  engine::ui::Image* back = WindowSkin::Frame(bar->gameObject(), "progress_bg", {412, 36}, "Health");
-  WindowSkin::PlaceTopLeft(back->gameObject(), 24, 48, {412, 36});
+  engine::ui::Button* skillsButton = WindowSkin::Button(bar->gameObject(), "Skills", {150, 52}, "Skills Button");
+  WindowSkin::PlaceTopLeft(skillsButton->gameObject(), heroSize.x - 24 - 150, 8, {150, 52});
+  engine::ui::Image* back = WindowSkin::Frame(bar->gameObject(), "progress_bg", {heroSize.x - 48, 36}, "Health");
+  WindowSkin::PlaceTopLeft(back->gameObject(), 24, 64, {heroSize.x - 48, 36});
   back->raycastTarget = false;
   RectTransform* fillArea = RectTransform::Create("Fill Area", back->gameObject());
   fillArea->StretchToParent(3 * WindowSkin::kPixel, 3 * WindowSkin::kPixel, 3 * WindowSkin::kPixel, 3 * WindowSkin::kPixel);
@@ -78,7 +81,18 @@ RunView* RunView::Create(GameObject* parent) {
   fill->fillMethod = engine::FillMethod::Horizontal;
   fill->fillOrigin = engine::FillOrigin::Left;
   fill->raycastTarget = false;
-  panel->leftText = name;
+  const float columns[3][2] = {{24, 220}, {256, 220}, {488, 128}};
+  engine::ui::Text* stats[3];
+  for (int i = 0; i < 3; ++i) {
+    stats[i] = WindowSkin::Label(bar->gameObject(), "", WindowSkin::kSmallSize, WindowSkin::kText, TextAnchor::UpperLeft,
+                                 i == 0 ? "Left" : i == 1 ? "Middle" : "Right");
+    WindowSkin::PlaceTopLeft(stats[i]->gameObject(), columns[i][0], 108, {columns[i][1], 80});
+    stats[i]->setWrap(false);
+  }
+  panel->leftText = stats[0];
+  panel->middleText = stats[1];
+  panel->rightText = stats[2];
+  panel->skillsButton = skillsButton;
   panel->healthBar = fill;
   view->heroPanel = panel;
 
