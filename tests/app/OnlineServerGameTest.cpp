@@ -35,7 +35,7 @@ class OnlineServerGame : public GameFixture {
     savedDensity_ = meadow_->taskGeneratorSettings.enemyDensity;
     meadow_->taskGeneratorSettings.enemyDensity = 0;
     storage_ = std::make_unique<Dunmarrow::Server::SqliteStorage>((dataDir() / "server.db").string(), 2);
-    config_.port = testing_support::FreeLoopbackPort();
+    config_.port = 0;  // a free port on the first start, the same one on a restart
     service_ = std::make_unique<Dunmarrow::Server::LeaderboardService>(*storage_, config_);
     StartServer();
     engine::Prefs::SetString(OnlineBackend::kServerUrlKey, Url());
@@ -51,7 +51,10 @@ class OnlineServerGame : public GameFixture {
   }
   void StartServer() {
     frontend_ = std::make_unique<Dunmarrow::Server::HttpFrontend>(*service_, config_);
-    ASSERT_EQ(frontend_->StartInBackground(), config_.port);
+    const int port = frontend_->StartInBackground();
+    ASSERT_GT(port, 0);
+    if (config_.port == 0) config_.port = port;
+    ASSERT_EQ(port, config_.port);
   }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(config_.port); }
 

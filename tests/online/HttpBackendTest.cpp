@@ -29,7 +29,7 @@ class HttpBackendTest : public testing_support::TestWorld {
   void SetUp() override {
     TestWorld::SetUp();
     storage_ = std::make_unique<Dunmarrow::Server::SqliteStorage>((dataDir() / "server.db").string(), 2);
-    config_.port = testing_support::FreeLoopbackPort();
+    config_.port = 0;  // a free port on the first start, the same one on a restart
     service_ = std::make_unique<Dunmarrow::Server::LeaderboardService>(*storage_, config_);
     StartServer();
   }
@@ -41,7 +41,10 @@ class HttpBackendTest : public testing_support::TestWorld {
   }
   void StartServer() {
     frontend_ = std::make_unique<Dunmarrow::Server::HttpFrontend>(*service_, config_);
-    ASSERT_EQ(frontend_->StartInBackground(), config_.port);
+    const int port = frontend_->StartInBackground();
+    ASSERT_GT(port, 0);
+    if (config_.port == 0) config_.port = port;
+    ASSERT_EQ(port, config_.port);
   }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(config_.port); }
   std::unique_ptr<HttpBackend> Backend(const std::string& folder, double timeout = 5) {

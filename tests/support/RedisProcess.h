@@ -53,25 +53,33 @@ class RedisProcess {
   }
   static bool Available() { return !Binary().empty(); }
 
-  // On `port`, or on a free one when 0.
+  // On `wanted`, or on a free one when 0 (trying again on another when a parallel test took it).
   bool Start(int wanted = 0) {
     const std::string bin = Binary();
     if (bin.empty() || pid_ > 0) return false;
-    port_ = wanted ? wanted : FreeLoopbackPort();
-    const std::string port = std::to_string(port_);
-    std::vector<std::string> args{bin, "--port", port, "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
-                                  "--daemonize", "no", "--loglevel", "warning", "--dir",
-                                  std::filesystem::temp_directory_path().string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, bin.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-      pid_ = 0;
-      return false;
-    }
-    for (int i = 0; i < 500; ++i) {
-      if (CanConnect(port_)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int attempt = 0; attempt < (wanted ? 1 : 5); ++attempt) {
+      port_ = wanted ? wanted : FreeLoopbackPort();
+      const std::string port = std::to_string(port_);
+      std::vector<std::string> args{bin, "--port", port, "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
+                                    "--daemonize", "no", "--loglevel", "warning", "--dir",
+                                    std::filesystem::temp_directory_path().string()};
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      if (posix_spawn(&pid_, bin.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        pid_ = 0;
+        return false;
+      }
+      for (int i = 0; i < 500; ++i) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {  // ours gave up (the port was taken)
+          pid_ = 0;
+          break;
+        }
+        if (CanConnect(port_)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      Stop();
     }
     return false;
   }
