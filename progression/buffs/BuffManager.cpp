@@ -253,7 +253,10 @@ bool BuffManager::PurchaseBuff(const BuffRecipe* recipe, bool isAuto) {
     // The Wisps of a distance buff live as long as the buff.
     auto made = Hero::WispManager::SpawnWisps(&*recipe->wispConfig, activeBuffs_[index].remaining, {}, false, wisps);
     for (auto* w : made)
-      if (w) activeBuffs_[index].wisps.emplace_back(w);
+      if (w) {
+        activeBuffs_[index].wisps.emplace_back(w);
+        activeBuffs_[index].wispSpawnTimes.push_back(w->SpawnTime());
+      }
   }
   return true;
 }
@@ -272,13 +275,14 @@ float BuffManager::GetCooldownRemaining(const BuffRecipe* recipe) const {
 // ---- Ending ----
 
 void BuffManager::DestroyWisps(ActiveBuff& buff) {
-  for (auto& ref : buff.wisps) {
-    Hero::WispController* w = ref.get();
-    // A pooled Wisp that went back and came out for someone else is no longer ours.
+  for (size_t i = 0; i < buff.wisps.size(); ++i) {
+    Hero::WispController* w = buff.wisps[i].get();
     if (!w || !w->gameObject()->activeInHierarchy()) continue;
+    if (i < buff.wispSpawnTimes.size() && w->SpawnTime() != buff.wispSpawnTimes[i]) continue;
     if (!w->TryDeferExpiration()) w->Release();
   }
   buff.wisps.clear();
+  buff.wispSpawnTimes.clear();
 }
 
 void BuffManager::RemoveBuffAt(size_t index, bool startCooldown) {

@@ -34,6 +34,9 @@ class BuffManager : public Utilities::Singleton<BuffManager>, public Services::I
     float remaining = 0;
     float expireAtDistance = 0;
     std::vector<engine::Ref<Hero::WispController>> wisps;
+    // When each Wisp was summoned: a pooled Wisp that came back out for another summons is not
+    // this buff's any more.
+    std::vector<float> wispSpawnTimes;
   };
 
   int ExecutionOrder() const override { return -1; }
