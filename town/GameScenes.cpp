@@ -47,6 +47,7 @@
 #include "quests/disciples/DiscipleGenerationManager.h"
 #include "town/DadJokeManager.h"
 #include "town/OptionsWindow.h"
+#include "quests/disciples/DiscipleCropGrowth.h"
 #include "quests/disciples/DiscipleGeneratorUIManager.h"
 #include "town/ResourceTierUpPopupUI.h"
 #include "town/RunCalebUIManager.h"
@@ -197,6 +198,7 @@ void GameScenes::BuildMain(const Options& options) {
   windows->SetWindow(windows->cauldron, cauldronWindow->gameObject());
   auto* disciplesWindow = Quests::DiscipleGeneratorUIManager::Create(ui, disciples, cauldron, cauldronWindow);
   windows->SetWindow(windows->alterWisps, disciplesWindow->gameObject());
+  Quests::DiscipleCropGrowth::CreateInTown(town->gameObject(), {"Wheat", "Carrot", "Potato", "Pumpkin"});
 
   // Over the town and the run alike: saves that fail and saves that could not be loaded.
   UI::SaveNoticeUI::Create(ui);
@@ -241,6 +243,8 @@ void GameScenes::BuildMain(const Options& options) {
     auto* pilot = Manager("Autopilot")->AddComponent<Run::Autopilot>();
     pilot->Seed(options.seed);
     pilot->print = options.print;
+    pilot->townErrands.push_back(Quests::DiscipleGeneratorUIManager::AutopilotErrand(disciplesWindow));
+    pilot->townErrands.push_back(UI::CauldronWindowUI::AutopilotErrand(cauldronWindow));
   }
 }
 

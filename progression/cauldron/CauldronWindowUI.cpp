@@ -7,6 +7,7 @@
 
 #include "engine/core/NumberFormat.h"
 #include "engine/draw/Sprites.h"
+#include "engine/text/RichText.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
@@ -624,6 +625,52 @@ void CauldronWindowUI::OnMixClicked() {
   RefreshMixSlots();
   RefreshDrinkingTexts();
   RefreshSelectedDisplaySlots();
+}
+
+// ---- the headless player -----------------------------------------------------------------
+
+std::function<void(const std::function<void(const std::string&)>&)> CauldronWindowUI::AutopilotErrand(
+    CauldronWindowUI* window) {
+  engine::Ref<CauldronWindowUI> ref = window;
+  auto tasted = std::make_shared<bool>(false);
+  return [ref, tasted](const std::function<void(const std::string&)>& say) {
+    CauldronWindowUI* w = ref.get();
+    CauldronManager* m = w ? w->Manager() : nullptr;
+    Upgrades::ResourceManager* inv = w ? w->Inventory() : nullptr;
+    if (!m || !inv || m->IsTasting()) return;
+    if (*tasted) {
+      *tasted = false;
+      say(NumberFormat::Format("Eva finished the stew: {0} card{1} from that tasting; she is level {2}.",
+                               m->SessionCardsGained(), m->SessionCardsGained() == 1 ? "" : "s", m->EvaLevel()));
+    }
+    std::vector<Resource*> list = w->MixableResources();
+    std::stable_sort(list.begin(), list.end(),
+                     [inv](const Resource* a, const Resource* b) { return inv->GetAmount(a) > inv->GetAmount(b); });
+    if (list.size() >= 2) {
+      Resource* a = list[0];
+      Resource* b = list[1];
+      const double x = inv->GetAmount(a), y = inv->GetAmount(b);
+      const double stew = CauldronManager::StewFor(a, x, b, y);
+      // Worth a session: at least five tastes.
+      if (x > 0 && stew >= 5 * w->StewPerRoll()) {
+        w->selectedA = w->selectedB = nullptr;
+        w->nextGreen = true;
+        w->ToggleSelection(a);
+        w->ToggleSelection(b);
+        w->OnMixClicked();
+        std::string what = CalcUtils::FormatNumber(x, true) + " " + a->name;
+        if (y > 0) what += " and " + CalcUtils::FormatNumber(y, true) + " " + b->name;
+        say("Mixed " + engine::RichText::StripTags(what) + " into " +
+            engine::RichText::StripTags(CalcUtils::FormatNumber(stew, false)) + " stew.");
+      }
+    }
+    if (m->Stew() >= w->StewPerRoll()) {
+      m->StartTasting();
+      *tasted = true;
+      say("Eva tastes the stew (" + engine::RichText::StripTags(CalcUtils::FormatNumber(m->Stew(), false)) +
+          " in the cauldron).");
+    }
+  };
 }
 
 // ---- tasting -----------------------------------------------------------------------------

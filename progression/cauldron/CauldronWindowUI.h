@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,11 @@ class CauldronWindowUI : public engine::Component {
   void OnSessionCardsChanged(int total);
   void OnStatsChanged(const CauldronManager::TastingStats& s);
   void OnSaveOrLoad();
+
+  // What the headless player does at the cauldron before it sets out: tells how the last
+  // tasting went, mixes the two largest stacks the grid offers when they make at least five
+  // tastes of stew, and starts tasting.
+  static std::function<void(const std::function<void(const std::string&)>&)> AutopilotErrand(CauldronWindowUI* window);
 
   // The resources the grid offers: dropped by farming or fishing tasks or of those groups,
   // unlocked, by resourceID, then name.

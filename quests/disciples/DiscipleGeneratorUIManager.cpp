@@ -9,6 +9,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/text/RichText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "foundation/core/EventHandler.h"
@@ -21,6 +22,7 @@
 #include "quests/disciples/DiscipleGenerationManager.h"
 #include "quests/disciples/DiscipleGenerator.h"
 #include "quests/disciples/DiscipleGeneratorProgressUI.h"
+#include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 #include "world/ui/WindowSkin.h"
 
@@ -259,5 +261,31 @@ void DiscipleGeneratorUIManager::CollectAll() {
 }
 
 void DiscipleGeneratorUIManager::Update() { UpdateCollectAllButton(); }
+
+std::function<void(const std::function<void(const std::string&)>&)> DiscipleGeneratorUIManager::AutopilotErrand(
+    DiscipleGeneratorUIManager* window) {
+  engine::Ref<DiscipleGeneratorUIManager> ref = window;
+  return [ref](const std::function<void(const std::string&)>& say) {
+    DiscipleGeneratorUIManager* w = ref.get();
+    DiscipleGenerationManager* g = w ? w->generationManager.get() : nullptr;
+    if (!g) return;
+    std::vector<std::pair<double, std::string>> came;
+    for (const auto& r : g->Generators())
+      if (DiscipleGenerator* gen = r.get(); gen && gen->GetResource() && gen->Stored() >= 1)
+        came.emplace_back(gen->Stored(), gen->GetResource()->name);
+    if (came.empty()) return;
+    std::stable_sort(came.begin(), came.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    w->CollectAll();
+    std::string line = "Collected what the disciples made: ";
+    const size_t shown = std::min<size_t>(came.size(), 3);
+    for (size_t i = 0; i < shown; ++i) {
+      if (i) line += i + 1 == shown && came.size() <= 3 ? " and " : ", ";
+      line += engine::RichText::StripTags(Harrowick::Utilities::CalcUtils::FormatNumber(came[i].first, true)) + " " +
+              came[i].second;
+    }
+    if (came.size() > 3) line += " and " + std::to_string(came.size() - 3) + " more";
+    say(line + ".");
+  };
+}
 
 }  // namespace Dunmarrow::Quests

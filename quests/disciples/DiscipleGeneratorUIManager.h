@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <map>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -43,6 +45,11 @@ class DiscipleGeneratorUIManager : public Utilities::Singleton<DiscipleGenerator
   // The window under `parent`, hidden, with the collections beside the rows.
   static DiscipleGeneratorUIManager* Create(engine::GameObject* parent, DiscipleGenerationManager* generators,
                                             Upgrades::CauldronManager* cauldron, UI::CauldronWindowUI* cauldronWindow);
+
+  // What the headless player does with the disciples before it sets out: Collect All when
+  // anything waits, telling what came in.
+  static std::function<void(const std::function<void(const std::string&)>&)> AutopilotErrand(
+      DiscipleGeneratorUIManager* window);
 
   void BuildEntries();
   void CollectAll();

@@ -130,6 +130,9 @@ void Autopilot::Update() {
     if (townSince_ < 0) townSince_ = now;
     if (now - townSince_ >= townSeconds) {
       townSince_ = -1;
+      const Printer say = [this](const std::string& line) { Say(line); };
+      for (const auto& errand : townErrands)
+        if (errand) errand(say);
       HandInQuests();
       PressMapButton();
     }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -31,6 +32,9 @@ class Autopilot : public engine::Component {
   float readSeconds = 2.5f;
   // Told every notable moment; stdout when unset.
   Printer print;
+  // Town chores of the town's machines (the disciples, the cauldron), done in that order each
+  // time before setting out; each tells what it did through the printer it is given.
+  std::vector<std::function<void(const Printer&)>> townErrands;
 
   void Seed(uint32_t seed) { rng_.InitState(seed == 0 ? 1u : seed); }
   int RunsStarted() const { return runsStarted_; }
