@@ -53,6 +53,7 @@
 #include "town/RunCalebUIManager.h"
 #include "town/TaskbarFlasher.h"
 #include "town/TownContent.h"
+#include "town/StatisticsWindow.h"
 #include "town/TownWindowManager.h"
 #include "world/run/GameManager.h"
 #include "world/run/MapTemplate.h"
@@ -202,6 +203,7 @@ void GameScenes::BuildMain(const Options& options) {
 
   // Over the town and the run alike: saves that fail and saves that could not be loaded.
   UI::SaveNoticeUI::Create(ui);
+  UI::StatisticsWindow::Create(ui, windows);
 
   {
     engine::ActivationBatch batch;

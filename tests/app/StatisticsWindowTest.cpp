@@ -1,0 +1,359 @@
+// The statistics window in the game as it boots: opened from its town button after real runs,
+// and drawn with a long history (to look at), also from a damaged save.
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include "GameFixture.h"
+#include "engine/core/Random.h"
+#include "engine/draw/RenderSystem.h"
+#include "engine/draw/Renderer2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiQuery.h"
+#include "foundation/core/Oracle.h"
+#include "town/RunBarUI.h"
+#include "town/RunStatUIReferences.h"
+#include "town/RunStatsPanelUI.h"
+#include "town/StatSortingManager.h"
+#include "town/TownWindowManager.h"
+#include "world/stats/GameplayStatTracker.h"
+#include "world/ui/GeneralStatsUIReferences.h"
+
+using namespace app_test;
+using Dunmarrow::Stats::GameplayStatTracker;
+using Dunmarrow::UI::RunBarUI;
+using Dunmarrow::UI::RunStatsPanelUI;
+using Dunmarrow::UI::RunStatUIReferences;
+using Dunmarrow::UI::TownWindowManager;
+using engine::ui::UiQuery;
+
+namespace {
+
+namespace fs = std::filesystem;
+using GameData = Harrowick::SaveData::GameData;
+
+class StatisticsWindowGame : public GameFixture {
+ protected:
+  engine::GameObject* OpenStats() {
+    auto* windows = TownWindowManager::Instance();
+    EXPECT_NE(windows, nullptr);
+    if (!windows || !windows->stats.button || !windows->stats.window) return nullptr;
+    windows->stats.button->Press();
+    Frames(2);
+    return windows->stats.window.get();
+  }
+  static std::string Visible(const engine::Ref<engine::ui::Text>& t) { return t ? t->visibleText() : ""; }
+  static RunStatsPanelUI* Graph(engine::GameObject* window) {
+    return window->GetComponentInChildren<RunStatsPanelUI>(true);
+  }
+  // Points at a bar as the event system does.
+  static void Hover(RunBarUI* bar) {
+    engine::ui::PointerEventData e;
+    e.position = engine::ui::RectTransform::Of(bar)->worldPivot();
+    bar->OnPointerEnter(e);
+  }
+};
+
+TEST_F(StatisticsWindowGame, ShowsTheRunJustPlayedFromTheTownButton) {
+  Boot();
+  auto* tracker = GameplayStatTracker::Instance();
+  ASSERT_NE(tracker, nullptr);
+  tracker->SetMaxRunDistance(5000);
+  engine::Random::InitState(1);
+  PinnedTerrain pinned(7);
+  ASSERT_TRUE(UiQuery::ClickButton("Greenway Meadows"));
+  ASSERT_TRUE(RunUntil([&] { return gm()->RunActive(); }, 5));
+  Seconds(60);
+  ASSERT_TRUE(UiQuery::ClickButton("Return To Town"));
+  ASSERT_TRUE(RunUntil([&] { return !gm()->CurrentMap() && !gm()->ReturnInProgress(); }, 5));
+  Frames(2);
+  ASSERT_EQ(tracker->RecentRuns().size(), 1u);
+  const auto& run = tracker->RecentRuns().back();
+
+  engine::GameObject* window = OpenStats();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->activeInHierarchy());
+  auto* general = window->GetComponentInChildren<References::UI::GeneralStatsUIReferences>(true);
+  ASSERT_NE(general, nullptr);
+  const std::string left = Visible(general->distanceLongestTasksText);
+  EXPECT_EQ(left.rfind("Steps Taken: ", 0), 0u) << left;
+  EXPECT_NE(left.find("\nLongest Run: "), std::string::npos) << left;
+  EXPECT_NE(left.find("\nReaping Distance: 5,000"), std::string::npos) << left;
+  const std::string right = Visible(general->killsDamageDeathsText);
+  EXPECT_NE(right.find("\nDeaths: 0\n"), std::string::npos) << right;
+  EXPECT_NE(right.find("\nTimes Reaped: 0"), std::string::npos) << right;
+
+  // The graph: the one run sits at the right end; pointing at it shows its card.
+  ASSERT_TRUE(UiQuery::ClickButton("Graphs"));
+  Frames(2);
+  RunStatsPanelUI* graph = Graph(window);
+  ASSERT_NE(graph, nullptr);
+  EXPECT_TRUE(graph->gameObject()->activeInHierarchy());
+  EXPECT_EQ(Visible(graph->graphLabelText), "Distance from Town");
+  EXPECT_FALSE(general->distanceLongestTasksText->gameObject()->activeInHierarchy());
+  RunBarUI* last = graph->runBars.back().get();
+  EXPECT_EQ(last->BarIndex(), 0);
+  EXPECT_FLOAT_EQ(last->fillImage->fillAmount(), 1.0f);
+  EXPECT_EQ(graph->runBars.front()->BarIndex(), -1);
+  EXPECT_EQ(Visible(graph->oldestRunNumberText), "1");
+  EXPECT_EQ(Visible(graph->middleRunNumberText), "");
+  Hover(last);
+  RunStatUIReferences* card = graph->runStatUI.get();
+  ASSERT_TRUE(card && card->gameObject()->activeInHierarchy());
+  EXPECT_EQ(Visible(card->runIdText), "Run " + std::to_string(run.RunNumber));
+  EXPECT_EQ(Visible(card->mapTypeText), "Map: Meadow");
+  EXPECT_EQ(Visible(card->statusText), "Status: Retreated");
+  EXPECT_NE(Visible(card->distanceTasksResourcesText).find("\nTasks: " + std::to_string(run.TasksCompleted) + "\n"),
+            std::string::npos);
+
+  // The kills graph through its sort button.
+  ASSERT_TRUE(UiQuery::ClickButton("Kills"));
+  EXPECT_EQ(Visible(graph->graphLabelText), "Enemies Killed");
+  EXPECT_FALSE(UiQuery::FindButton("Kills")->interactable());
+  EXPECT_TRUE(UiQuery::FindButton("Distance")->interactable());
+}
+
+class StatisticsWindowRender : public StatisticsWindowGame {
+ protected:
+  void SetUp() override {
+    StatisticsWindowGame::SetUp();
+    engine::ui::Screen::SetSize(1920, 1080);
+    ASSERT_TRUE(engine::Renderer2D::Instance().CreateOffscreen(1920, 1080));
+  }
+  void TearDown() override {
+    engine::Renderer2D::Instance().ReleaseTarget();
+    engine::ui::Screen::ClearOverrides();
+    StatisticsWindowGame::TearDown();
+  }
+  fs::path Render(const std::string& name) {
+    Frames(2);
+    engine::RenderSystem::RenderFrame();
+    fs::path png = fs::temp_directory_path() / ("dm_statistics_" + name + ".png");
+    EXPECT_TRUE(engine::Renderer2D::Instance().SavePng(png.string()));
+    return png;
+  }
+  // A save with `count` runs of every ending, and lifetime totals to match.
+  static void History(GameData& data, int count) {
+    if (!data.General) data.General.emplace();
+    auto& g = *data.General;
+    g.RecentRuns.emplace();
+    for (int i = 0; i < count; ++i) {
+      GameData::RunRecord r;
+      r.RunNumber = 31 + i;
+      r.MapType = i % 3 == 0 ? "Mine" : "Meadow";
+      r.Distance = 120.0f + 9.0f * i + 60.0f * static_cast<float>(i % 4);
+      r.Duration = 95.0f + 7.0f * i;
+      r.TasksCompleted = 4 + i / 2;
+      r.ResourcesCollected = 60.0 + 14.0 * i;
+      r.BonusResourcesCollected = i % 2 ? 12.9 + i : 0.0;
+      r.EnemiesKilled = 3 + (i * 7) % 19;
+      r.DamageDealtDouble = 400.0 + 33.0 * i;
+      r.DamageTakenDouble = 80.0 + 5.0 * i;
+      r.Died = i % 5 == 1;
+      r.Reaped = i % 7 == 3;
+      r.Abandoned = i == 20;
+      g.RecentRuns->emplace_back(r);
+    }
+    g.DistanceTravelledDouble = 18234;
+    g.LongestRun = 720;
+    g.TasksCompleted = 812;
+    g.TotalResourcesGathered = 48211;
+    g.MaxRunDistance = 1250;
+    g.TotalKills = 733;
+    g.DamageDealtDouble = 61234;
+    g.Deaths = 11;
+    g.DamageTakenDouble = 9021;
+    g.TimesReaped = 6;
+    g.NextRunNumber = 31 + count;
+  }
+};
+
+TEST_F(StatisticsWindowRender, FiftyRuns) {
+  Boot();
+  auto* tracker = GameplayStatTracker::Instance();
+  ASSERT_NE(tracker, nullptr);
+  History(Harrowick::Oracle::oracle->saveData, 50);
+  tracker->LoadState();
+  engine::GameObject* window = OpenStats();
+  ASSERT_NE(window, nullptr);
+  Render("general");
+  ASSERT_TRUE(UiQuery::ClickButton("Graphs"));
+  RunStatsPanelUI* graph = Graph(window);
+  ASSERT_NE(graph, nullptr);
+  Frames(2);
+  EXPECT_EQ(Visible(graph->oldestRunNumberText), "31");
+  EXPECT_EQ(Visible(graph->middleRunNumberText), "56");
+  EXPECT_EQ(Visible(graph->mostRecentRunNumberText), "80");
+  for (const auto& bar : graph->runBars) EXPECT_GE(bar->BarIndex(), 0);
+  Hover(graph->runBars[12].get());
+  Render("graph_distance");
+  ASSERT_TRUE(UiQuery::ClickButton("Resources"));
+  Hover(graph->runBars[42].get());
+  EXPECT_EQ(Visible(graph->runStatUI->statusText), "Status: Retreated");
+  // Odd runs carry a bonus: its overlay sits in the bar, in the bonus colour.
+  RunBarUI* bonusBar = graph->runBars[43].get();
+  EXPECT_GT(bonusBar->overlayImage->fillAmount(), 0.05f);
+  EXPECT_LT(bonusBar->overlayImage->fillAmount(), bonusBar->fillImage->fillAmount());
+  EXPECT_EQ(bonusBar->OverlayColor(), graph->resourcesBonusBarColor);
+  EXPECT_EQ(Visible(graph->runStatUI->distanceTasksResourcesText).find(" (+"), std::string::npos);
+  Hover(bonusBar);
+  EXPECT_NE(Visible(graph->runStatUI->distanceTasksResourcesText).find("Resources: 662 (+55)"), std::string::npos)
+      << Visible(graph->runStatUI->distanceTasksResourcesText);
+  Render("graph_resources");
+}
+
+// The graph's edges: no runs, a short history, how endings and bonuses read, and the sort row.
+TEST_F(StatisticsWindowRender, GraphEdgesAndSortRow) {
+  Boot();
+  auto* tracker = GameplayStatTracker::Instance();
+  ASSERT_NE(tracker, nullptr);
+  GameData& data = Harrowick::Oracle::oracle->saveData;
+  data.General.emplace();
+  tracker->LoadState();
+  engine::GameObject* window = OpenStats();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(UiQuery::ClickButton("Graphs"));
+  RunStatsPanelUI* graph = Graph(window);
+  ASSERT_NE(graph, nullptr);
+  Frames(1);
+  for (const auto& bar : graph->runBars) {
+    EXPECT_EQ(bar->BarIndex(), -1);
+    EXPECT_EQ(bar->fillImage->fillAmount(), 0.0f);
+    EXPECT_EQ(bar->FillColor(), RunStatsPanelUI::kEmptyBarColor);
+  }
+  EXPECT_EQ(Visible(graph->longestRunText), "0");
+  EXPECT_EQ(Visible(graph->averageRunText), "0");
+  EXPECT_FALSE(graph->averageRunSlider->gameObject()->activeSelf());
+  EXPECT_EQ(Visible(graph->oldestRunNumberText), "");
+  Hover(graph->runBars[10].get());
+  EXPECT_FALSE(graph->runStatUI->gameObject()->activeSelf());
+
+  // Three runs fill the last three bars; a run both died and reaped counts as reaped, an
+  // abandoned one as abandoned whatever else is set.
+  History(data, 3);
+  auto& runs = *data.General->RecentRuns;
+  runs[0]->Died = runs[0]->Reaped = true;
+  runs[1]->Abandoned = runs[1]->Died = runs[1]->Reaped = true;
+  runs[2]->Died = runs[2]->Reaped = runs[2]->Abandoned = false;
+  runs[0]->BonusResourcesCollected = 0.6;
+  runs[2]->BonusResourcesCollected = 12.9;
+  runs[0]->Distance = 100;
+  runs[1]->Distance = 50;
+  runs[2]->Distance = 25;
+  tracker->LoadState();
+  graph->UpdateUI();
+  EXPECT_EQ(graph->runBars[46]->BarIndex(), -1);
+  EXPECT_EQ(graph->runBars[47]->BarIndex(), 0);
+  EXPECT_EQ(graph->runBars[49]->BarIndex(), 2);
+  EXPECT_FLOAT_EQ(graph->runBars[47]->fillImage->fillAmount(), 1.0f);
+  EXPECT_FLOAT_EQ(graph->runBars[48]->fillImage->fillAmount(), 0.5f);
+  EXPECT_FLOAT_EQ(graph->runBars[49]->fillImage->fillAmount(), 0.25f);
+  EXPECT_EQ(Visible(graph->longestRunText), "100");
+  EXPECT_EQ(Visible(graph->averageRunText), "58");
+  EXPECT_TRUE(graph->averageRunSlider->gameObject()->activeSelf());
+  EXPECT_NEAR(graph->averageRunSlider->value(), 175.0 / 300.0, 1e-4);
+  EXPECT_EQ(Visible(graph->oldestRunNumberText), "31");
+  EXPECT_EQ(Visible(graph->middleRunNumberText), "");
+  EXPECT_EQ(Visible(graph->mostRecentRunNumberText), "33");
+  EXPECT_EQ(graph->runBars[47]->FillColor(), graph->reapedBarColor);
+  EXPECT_EQ(graph->runBars[48]->FillColor(), graph->abandonedBarColor);
+  EXPECT_EQ(graph->runBars[49]->FillColor(), graph->retreatBarColor);
+  const std::pair<int, const char*> statuses[] = {{47, "Status: Reaped"}, {48, "Status: Abandoned"}, {49, "Status: Retreated"}};
+  for (auto [bar, status] : statuses) {
+    Hover(graph->runBars[static_cast<size_t>(bar)].get());
+    EXPECT_EQ(Visible(graph->runStatUI->statusText), status);
+  }
+  Hover(graph->runBars[47].get());
+  EXPECT_EQ(Visible(graph->runStatUI->distanceTasksResourcesText).find("(+"), std::string::npos);
+  Hover(graph->runBars[49].get());
+  EXPECT_NE(Visible(graph->runStatUI->distanceTasksResourcesText).find("Resources: 88 (+12)"), std::string::npos)
+      << Visible(graph->runStatUI->distanceTasksResourcesText);
+  graph->OnBarExit(graph->runBars[49].get(), nullptr);
+  EXPECT_FALSE(graph->runStatUI->gameObject()->activeSelf());
+
+  // The sort row: one button per graph mode, the one in force disabled; the General tab has none
+  // and a second click on the chosen tab keeps the row as it is.
+  auto* sorting = window->GetComponent<Dunmarrow::UI::StatSortingManager>();
+  ASSERT_NE(sorting, nullptr);
+  ASSERT_EQ(sorting->buttons.size(), 4u);
+  EXPECT_FALSE(UiQuery::FindButton("Distance")->interactable());
+  ASSERT_TRUE(UiQuery::ClickButton("Duration"));
+  EXPECT_EQ(Visible(graph->graphLabelText), "Run Time");
+  EXPECT_EQ(graph->runBars[49]->FillColor(), graph->retreatBarColor);
+  const auto before = sorting->buttons;
+  sorting->ShowGraphs();
+  EXPECT_EQ(sorting->buttons, before);
+  ASSERT_TRUE(UiQuery::ClickButton("General"));
+  EXPECT_TRUE(sorting->buttons.empty());
+  ASSERT_TRUE(UiQuery::ClickButton("Graphs"));
+  Frames(1);
+  EXPECT_FALSE(UiQuery::FindButton("Duration")->interactable());
+  EXPECT_TRUE(UiQuery::FindButton("Distance")->interactable());
+
+  const std::pair<const char*, const char*> labels[] = {
+      {"AttackRate", "Attack Rate"}, {"MoveSpeed", "Move Speed"}, {"TaskTime", "Task Time"}, {"Default", "Default"},
+      {"", ""}, {"A B", "A B"}};
+  for (auto [name, label] : labels) EXPECT_EQ(Dunmarrow::UI::StatSortingManager::PrettyLabel(name), label);
+}
+
+// Huge, negative and non-finite numbers from a damaged or imported save read as plain values.
+TEST_F(StatisticsWindowRender, DamagedSaveShowsClampedNumbers) {
+  Boot();
+  auto* tracker = GameplayStatTracker::Instance();
+  ASSERT_NE(tracker, nullptr);
+  GameData& data = Harrowick::Oracle::oracle->saveData;
+  History(data, 3);
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  auto& g = *data.General;
+  g.DistanceTravelledDouble = inf;
+  g.LongestRun = std::numeric_limits<float>::quiet_NaN();
+  g.TotalResourcesGathered = -inf;
+  g.DamageDealtDouble = nan;
+  g.Deaths = -4;
+  g.MaxRunDistance = std::numeric_limits<float>::max();
+  auto& runs = *g.RecentRuns;
+  runs[0]->Distance = std::numeric_limits<float>::infinity();
+  runs[0]->Duration = std::numeric_limits<float>::quiet_NaN();
+  runs[1]->ResourcesCollected = nan;
+  runs[1]->BonusResourcesCollected = inf;
+  runs[1]->DamageDealtDouble = -inf;
+  runs[2]->Duration = 3e38f;
+  runs[2]->MapType = std::string("<color=red>Meadow\n") + std::string(200, 'x');
+  tracker->LoadState();
+
+  engine::GameObject* window = OpenStats();
+  ASSERT_NE(window, nullptr);
+  auto* general = window->GetComponentInChildren<References::UI::GeneralStatsUIReferences>(true);
+  ASSERT_NE(general, nullptr);
+  ASSERT_TRUE(UiQuery::ClickButton("Graphs"));
+  RunStatsPanelUI* graph = Graph(window);
+  std::string seen = Visible(general->distanceLongestTasksText) + Visible(general->killsDamageDeathsText);
+  EXPECT_NE(seen.find("Longest Run: 0\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Deaths: 0\n"), std::string::npos) << seen;
+  for (auto mode : {RunStatsPanelUI::GraphMode::Distance, RunStatsPanelUI::GraphMode::Duration,
+                    RunStatsPanelUI::GraphMode::Resources}) {
+    graph->SetGraphMode(mode);
+    for (const auto& bar : graph->runBars) {
+      EXPECT_TRUE(std::isfinite(bar->fillImage->fillAmount()));
+      if (bar->BarIndex() < 0) continue;
+      Hover(bar.get());
+      seen += Visible(graph->runStatUI->distanceTasksResourcesText) + Visible(graph->runStatUI->killsDamageDoneDamageTakenText) +
+              Visible(graph->runStatUI->mapTypeText);
+    }
+    seen += Visible(graph->longestRunText) + Visible(graph->averageRunText);
+  }
+  EXPECT_EQ(seen.find("NaN"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("Infinity"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find('<'), std::string::npos) << seen;
+  EXPECT_EQ(Visible(graph->runStatUI->mapTypeText).size(), std::string("Map: ").size() + 32) << seen;
+  Render("damaged");
+}
+
+}  // namespace
