@@ -14,11 +14,11 @@ namespace Dunmarrow::Quests {
 
 void DiscipleCropGrowth::CreateInTown(engine::GameObject* town, const std::vector<std::string>& resources) {
   if (!town) return;
-  // Below the well's square, left of the market (town-centre units, feet on the ground).
-  float x = -9.6f;
+  // On the grass between the square's lantern and the market (town-centre units, feet down).
+  float x = -4.3f;
   for (const std::string& name : resources) {
     engine::GameObject* go = engine::GameObject::Create("Disciple Crop " + name, town);
-    go->setLocalPosition({x, -7.9f});
+    go->setLocalPosition({x, -4.1f});
     auto* sr = go->AddComponent<engine::SpriteRenderer>();
     sr->setSortingLayer("Characters");
     sr->setSprite("cauldron:crop_0");
@@ -26,7 +26,7 @@ void DiscipleCropGrowth::CreateInTown(engine::GameObject* town, const std::vecto
     crop->resource = Upgrades::ResourceManager::Find(name);
     crop->spriteRenderer = sr;
     for (int i = 0; i < 4; ++i) crop->growthStages[static_cast<size_t>(i)] = engine::Sprites::Get("cauldron:crop_" + std::to_string(i));
-    x += 1.1f;
+    x += 0.85f;
   }
 }
 
