@@ -140,188 +140,188 @@ CauldronWindowUI* CauldronWindowUI::Create(engine::GameObject* parent, CauldronM
   constexpr float k = WindowSkin::kPixel;
   engine::GameObject* window = nullptr;
   {
-  engine::ActivationBatch batch;
-  Image* panel = WindowSkin::Window(parent, {kWidth, kHeight}, "Cauldron", "Cauldron");
-  window = panel->gameObject();
-  ui = window->AddComponent<CauldronWindowUI>();
-  ui->cauldron = manager;
-  ui->config = manager ? manager->config : nullptr;
+    engine::ActivationBatch batch;
+    Image* panel = WindowSkin::Window(parent, {kWidth, kHeight}, "Cauldron", "Cauldron");
+    window = panel->gameObject();
+    ui = window->AddComponent<CauldronWindowUI>();
+    ui->cauldron = manager;
+    ui->config = manager ? manager->config : nullptr;
 
-  engine::ui::Button* close = WindowSkin::CloseButton(window);
-  RectTransform* cr = RectTransform::Of(close);
-  cr->setAnchors({1, 1}, {1, 1});
-  cr->setPivot({1, 1});
-  cr->setAnchoredPosition({-10, -10});
-  close->onClick.Subscribe([w = engine::Ref<engine::GameObject>(window)] {
-    if (engine::GameObject* g = w.get()) g->SetActive(false);
-  });
+    engine::ui::Button* close = WindowSkin::CloseButton(window);
+    RectTransform* cr = RectTransform::Of(close);
+    cr->setAnchors({1, 1}, {1, 1});
+    cr->setPivot({1, 1});
+    cr->setAnchoredPosition({-10, -10});
+    close->onClick.Subscribe([w = engine::Ref<engine::GameObject>(window)] {
+      if (engine::GameObject* g = w.get()) g->SetActive(false);
+    });
 
-  // Left: the ingredients and the mix.
-  Heading(window, "Ingredients", kSide + 4, kTop - 4, kGridW);
-  RectTransform* grid = RectTransform::Create("Ingredients", window);
-  WindowSkin::PlaceTopLeft(grid->gameObject(), kSide, kTop + 32, {kGridW, kRows * kCell + (kRows - 1) * kCellGap});
-  for (int i = 0; i < kColumns * kRows; ++i) {
-    auto* cell = BuildCell(grid->gameObject(), "Ingredient " + std::to_string(i + 1), true);
-    WindowSkin::PlaceTopLeft(cell->gameObject(), (i % kColumns) * (kCell + kCellGap), (i / kColumns) * (kCell + kCellGap),
-                             {kCell, kCell});
-    ui->mixSlots.emplace_back(cell);
-  }
-  const float mixY = kTop + 32 + kRows * kCell + (kRows - 1) * kCellGap + 28;
-  Image* mixRow = WindowSkin::Frame(window, "panel_inner", {kGridW, 132}, "Mix");
-  WindowSkin::PlaceTopLeft(mixRow->gameObject(), kSide, mixY, {kGridW, 132});
-  mixRow->raycastTarget = false;
-  auto* a = BuildCell(mixRow->gameObject(), "First Choice", false);
-  WindowSkin::PlaceTopLeft(a->gameObject(), 16, 28, {kCell, kCell});
-  Text* plus = WindowSkin::Label(mixRow->gameObject(), "+", 36, WindowSkin::kGold, TextAnchor::MiddleCenter, "Plus");
-  WindowSkin::PlaceTopLeft(plus->gameObject(), 16 + kCell, 28, {32, kCell});
-  auto* b = BuildCell(mixRow->gameObject(), "Second Choice", false);
-  WindowSkin::PlaceTopLeft(b->gameObject(), 48 + kCell, 28, {kCell, kCell});
-  for (auto* s : {a, b}) s->selectButton->setInteractable(false);
-  ui->slot1 = a;
-  ui->slot2 = b;
-  Image* arrow = engine::ui::UiFactory::CreateImage(mixRow->gameObject(), {16 * k, 16 * k}, engine::Color::White(), "Arrow");
-  WindowSkin::PlaceTopLeft(arrow->gameObject(), 52 + 2 * kCell, 34, {16 * k, 16 * k});
-  arrow->raycastTarget = false;
-  ui->mixArrowImage = arrow;
-  ui->mixArrowGreenSprite = engine::Sprites::Get("cauldron:arrow_green");
-  ui->mixArrowRedSprite = engine::Sprites::Get("cauldron:arrow_red");
-  Text* predicted = WindowSkin::Label(mixRow->gameObject(), "", WindowSkin::kBodySize, WindowSkin::kNumber,
-                                      TextAnchor::MiddleCenter, "Predicted Stew");
-  WindowSkin::PlaceTopLeft(predicted->gameObject(), 116 + 2 * kCell, 22, {96, 44});
-  predicted->setWrap(false);
-  predicted->setBold(true);
-  Text* stewWord = WindowSkin::Label(mixRow->gameObject(), "stew", WindowSkin::kSmallSize, WindowSkin::kMuted,
-                                     TextAnchor::MiddleCenter, "Stew Word");
-  WindowSkin::PlaceTopLeft(stewWord->gameObject(), 116 + 2 * kCell, 64, {96, 28});
-  ui->predictedStewText = predicted;
-  engine::ui::Button* mix = WindowSkin::Button(mixRow->gameObject(), "Mix", {120, 72}, "Mix Button");
-  WindowSkin::PlaceTopLeft(mix->gameObject(), kGridW - 136, 30, {120, 72});
-  ui->mixButton = mix;
-
-  // Right, top: the tasting and Eva.
-  const float tasteW = 310, evaW = kRightW - tasteW - 16;
-  Image* taste = WindowSkin::Frame(window, "panel_inner", {tasteW, 300}, "Tasting");
-  WindowSkin::PlaceTopLeft(taste->gameObject(), kRightX, kTop, {tasteW, 300});
-  taste->raycastTarget = false;
-  auto* drinking = taste->gameObject()->AddComponent<CauldronDrinkingUIReferences>();
-  Image* pot = engine::ui::UiFactory::CreateImage(taste->gameObject(), {32 * k, 24 * k}, engine::Color::White(), "Pot");
-  pot->setSprite("cauldron:cauldron");
-  pot->preserveAspect = true;
-  pot->raycastTarget = false;
-  WindowSkin::PlaceTopLeft(pot->gameObject(), (tasteW - 32 * k) / 2, 14, {32 * k, 24 * k});
-  Text* stew = WindowSkin::Label(taste->gameObject(), "", WindowSkin::kBodySize, WindowSkin::kText,
-                                 TextAnchor::MiddleCenter, "Stew Remaining");
-  WindowSkin::PlaceTopLeft(stew->gameObject(), 12, 118, {tasteW - 24, 34});
-  stew->setWrap(false);
-  Text* cards = WindowSkin::Label(taste->gameObject(), "Cards Gained | 0", WindowSkin::kBodySize, WindowSkin::kText,
-                                  TextAnchor::MiddleCenter, "Cards Gained");
-  WindowSkin::PlaceTopLeft(cards->gameObject(), 12, 154, {tasteW - 24, 34});
-  cards->setWrap(false);
-  engine::ui::Button* tasteButton = WindowSkin::Button(taste->gameObject(), "Taste", {140, 64}, "Taste Button");
-  WindowSkin::PlaceTopLeft(tasteButton->gameObject(), 18, 212, {140, 64});
-  engine::ui::Button* stopButton = WindowSkin::Button(taste->gameObject(), "Stop", {140, 64}, "Stop Button");
-  WindowSkin::PlaceTopLeft(stopButton->gameObject(), tasteW - 158, 212, {140, 64});
-  drinking->stewRemainingText = stew;
-  drinking->cardsGainedThisSessionText = cards;
-  drinking->tasteButton = tasteButton;
-  drinking->stopButton = stopButton;
-  ui->drinking = drinking;
-
-  Image* eva = WindowSkin::Frame(window, "panel_inner", {evaW, 300}, "Eva");
-  WindowSkin::PlaceTopLeft(eva->gameObject(), kRightX + tasteW + 16, kTop, {evaW, 300});
-  eva->raycastTarget = false;
-  Image* face = WindowSkin::Frame(eva->gameObject(), "slot", {88, 88}, "Portrait");
-  WindowSkin::PlaceTopLeft(face->gameObject(), (evaW - 88) / 2, 16, {88, 88});
-  face->raycastTarget = false;
-  Image* evaIcon = engine::ui::UiFactory::CreateImage(face->gameObject(), {16 * k, 16 * k}, engine::Color::White(), "Eva");
-  evaIcon->setSprite("cauldron:eva");
-  evaIcon->rectTransform()->AnchorAt({0.5f, 0.5f}, {16 * k, 16 * k});
-  evaIcon->raycastTarget = false;
-  Text* level = WindowSkin::Label(eva->gameObject(), "Eva | Level 1", WindowSkin::kBodySize, WindowSkin::kTitle,
-                                  TextAnchor::MiddleCenter, "Level");
-  level->setBold(true);
-  level->setWrap(false);
-  WindowSkin::PlaceTopLeft(level->gameObject(), 12, 112, {evaW - 24, 36});
-  ui->evaLevelText = level;
-  const float barW = evaW - 40, barH = 48;
-  Image* barBack = WindowSkin::Frame(eva->gameObject(), "progress_bg", {barW, barH}, "Experience");
-  WindowSkin::PlaceTopLeft(barBack->gameObject(), 20, 154, {barW, barH});
-  barBack->raycastTarget = false;
-  RectTransform* fillArea = RectTransform::Create("Fill Area", barBack->gameObject());
-  const float rim = 3 * WindowSkin::kPixel;
-  fillArea->StretchToParent(rim, rim, rim, rim);
-  Image* fill = WindowSkin::Frame(fillArea->gameObject(), "progress_fill_gold", {barW, barH}, "Fill");
-  fill->rectTransform()->StretchToParent();
-  fill->raycastTarget = false;
-  fill->fillMethod = engine::FillMethod::Horizontal;
-  fill->fillOrigin = 0;
-  fill->setFillAmount(0);
-  ui->evaXpBar = fill;
-  Text* xp = WindowSkin::Label(barBack->gameObject(), "", WindowSkin::kSmallSize, WindowSkin::kNumber,
-                               TextAnchor::MiddleCenter, "Amount");
-  xp->setBold(true);
-  xp->setWrap(false);
-  xp->rectTransform()->StretchToParent(rim, rim, 2, 6);
-  ui->evaXpText = xp;
-  Text* hint = WindowSkin::Label(eva->gameObject(), "Every taste teaches Eva; each level tilts the odds.",
-                                 WindowSkin::kSmallSize, WindowSkin::kMuted, TextAnchor::UpperCenter, "Hint");
-  WindowSkin::PlaceTopLeft(hint->gameObject(), 16, 216, {evaW - 32, 72});
-
-  // Right, below: the odds and the totals.
-  const float lowY = kTop + 316, lowH = kHeight - lowY - 40;
-  Image* odds = WindowSkin::Frame(window, "panel_inner", {kRightW, lowH}, "Odds");
-  WindowSkin::PlaceTopLeft(odds->gameObject(), kRightX, lowY, {kRightW, lowH});
-  odds->raycastTarget = false;
-  Heading(odds->gameObject(), "Odds", 22, 12, 200);
-  const float pie = 240;
-  RectTransform* pieParent = RectTransform::Create("Pie Chart", odds->gameObject());
-  WindowSkin::PlaceTopLeft(pieParent->gameObject(), 24, 52, {pie, pie});
-  drinking->pieChartParent = pieParent;
-  for (int i = 0; i < kSlices; ++i) {
-    ShapeImage* slice = engine::ui::UiFactory::CreateShape(pieParent->gameObject(), {pie, pie}, engine::Color::White(),
-                                                           "Slice " + std::to_string(i));
-    slice->shape = ShapeImage::Shape::Circle;
-    slice->rectTransform()->StretchToParent(i == 0 ? 0 : 8, i == 0 ? 0 : 8, i == 0 ? 0 : 8, i == 0 ? 0 : 8);
-    slice->raycastTarget = false;
-    if (i == 0) {
-      slice->setColor({0.16f, 0.10f, 0.07f, 1});  // the pot's rim around the wedges
-      slice->outlineWidth = 4;
-      slice->outlineColor = {0.05f, 0.04f, 0.05f, 1};
-    } else {
-      slice->setEnabled(false);
+    // Left: the ingredients and the mix.
+    Heading(window, "Ingredients", kSide + 4, kTop - 4, kGridW);
+    RectTransform* grid = RectTransform::Create("Ingredients", window);
+    WindowSkin::PlaceTopLeft(grid->gameObject(), kSide, kTop + 32, {kGridW, kRows * kCell + (kRows - 1) * kCellGap});
+    for (int i = 0; i < kColumns * kRows; ++i) {
+      auto* cell = BuildCell(grid->gameObject(), "Ingredient " + std::to_string(i + 1), true);
+      WindowSkin::PlaceTopLeft(cell->gameObject(), (i % kColumns) * (kCell + kCellGap), (i / kColumns) * (kCell + kCellGap),
+                               {kCell, kCell});
+      ui->mixSlots.emplace_back(cell);
     }
-    ui->oddsPieSlices.emplace_back(slice);
-  }
-  Image* hover = engine::ui::UiFactory::CreateImage(pieParent->gameObject(), {pie, pie}, engine::Color::Clear(), "Hover");
-  hover->rectTransform()->StretchToParent();
-  ui->weightsHoverImage = hover;
-  Text* stats = WindowSkin::Label(odds->gameObject(), "", 19, WindowSkin::kText, TextAnchor::UpperLeft, "Statistics");
-  WindowSkin::PlaceTopLeft(stats->gameObject(), pie + 56, 14, {kRightW - pie - 76, lowH - 24});
-  stats->setLineSpacing(0.95f);
-  ui->statsText = stats;
+    const float mixY = kTop + 32 + kRows * kCell + (kRows - 1) * kCellGap + 28;
+    Image* mixRow = WindowSkin::Frame(window, "panel_inner", {kGridW, 132}, "Mix");
+    WindowSkin::PlaceTopLeft(mixRow->gameObject(), kSide, mixY, {kGridW, 132});
+    mixRow->raycastTarget = false;
+    auto* a = BuildCell(mixRow->gameObject(), "First Choice", false);
+    WindowSkin::PlaceTopLeft(a->gameObject(), 16, 28, {kCell, kCell});
+    Text* plus = WindowSkin::Label(mixRow->gameObject(), "+", 36, WindowSkin::kGold, TextAnchor::MiddleCenter, "Plus");
+    WindowSkin::PlaceTopLeft(plus->gameObject(), 16 + kCell, 28, {32, kCell});
+    auto* b = BuildCell(mixRow->gameObject(), "Second Choice", false);
+    WindowSkin::PlaceTopLeft(b->gameObject(), 48 + kCell, 28, {kCell, kCell});
+    for (auto* s : {a, b}) s->selectButton->setInteractable(false);
+    ui->slot1 = a;
+    ui->slot2 = b;
+    Image* arrow = engine::ui::UiFactory::CreateImage(mixRow->gameObject(), {16 * k, 16 * k}, engine::Color::White(), "Arrow");
+    WindowSkin::PlaceTopLeft(arrow->gameObject(), 52 + 2 * kCell, 34, {16 * k, 16 * k});
+    arrow->raycastTarget = false;
+    ui->mixArrowImage = arrow;
+    ui->mixArrowGreenSprite = engine::Sprites::Get("cauldron:arrow_green");
+    ui->mixArrowRedSprite = engine::Sprites::Get("cauldron:arrow_red");
+    Text* predicted = WindowSkin::Label(mixRow->gameObject(), "", WindowSkin::kBodySize, WindowSkin::kNumber,
+                                        TextAnchor::MiddleCenter, "Predicted Stew");
+    WindowSkin::PlaceTopLeft(predicted->gameObject(), 116 + 2 * kCell, 22, {96, 44});
+    predicted->setWrap(false);
+    predicted->setBold(true);
+    Text* stewWord = WindowSkin::Label(mixRow->gameObject(), "stew", WindowSkin::kSmallSize, WindowSkin::kMuted,
+                                       TextAnchor::MiddleCenter, "Stew Word");
+    WindowSkin::PlaceTopLeft(stewWord->gameObject(), 116 + 2 * kCell, 64, {96, 28});
+    ui->predictedStewText = predicted;
+    engine::ui::Button* mix = WindowSkin::Button(mixRow->gameObject(), "Mix", {120, 72}, "Mix Button");
+    WindowSkin::PlaceTopLeft(mix->gameObject(), kGridW - 136, 30, {120, 72});
+    ui->mixButton = mix;
 
-  // The weights table, over the ingredients while the pointer rests on the pie.
-  const float tipW = 560, tipH = 420;
-  Image* tip = WindowSkin::Frame(window, "tooltip", {tipW, tipH}, "Weights");
-  WindowSkin::PlaceTopLeft(tip->gameObject(), kRightX - tipW + 20, lowY - 70, {tipW, tipH});
-  tip->raycastTarget = false;
-  auto column = [&](const char* name, float x, float w, TextAnchor anchor) {
-    Text* t = WindowSkin::Label(tip->gameObject(), "", 20, WindowSkin::kText, anchor, name);
-    WindowSkin::PlaceTopLeft(t->gameObject(), x, 22, {w, tipH - 40});
-    t->setWrap(false);
-    t->setLineSpacing(1.0f);
-    return t;
-  };
-  ui->firstPercentText = column("Current", 24, 130, TextAnchor::UpperRight);
-  ui->spriteColText = column("Swatches", 170, 40, TextAnchor::UpperCenter);
-  ui->nextPercentText = column("Next", 214, 130, TextAnchor::UpperRight);
-  ui->nameColText = column("Names", 370, 170, TextAnchor::UpperLeft);
-  ui->weightsHoverObject = tip->gameObject();
+    // Right, top: the tasting and Eva.
+    const float tasteW = 310, evaW = kRightW - tasteW - 16;
+    Image* taste = WindowSkin::Frame(window, "panel_inner", {tasteW, 300}, "Tasting");
+    WindowSkin::PlaceTopLeft(taste->gameObject(), kRightX, kTop, {tasteW, 300});
+    taste->raycastTarget = false;
+    auto* drinking = taste->gameObject()->AddComponent<CauldronDrinkingUIReferences>();
+    Image* pot = engine::ui::UiFactory::CreateImage(taste->gameObject(), {32 * k, 24 * k}, engine::Color::White(), "Pot");
+    pot->setSprite("cauldron:cauldron");
+    pot->preserveAspect = true;
+    pot->raycastTarget = false;
+    WindowSkin::PlaceTopLeft(pot->gameObject(), (tasteW - 32 * k) / 2, 14, {32 * k, 24 * k});
+    Text* stew = WindowSkin::Label(taste->gameObject(), "", WindowSkin::kBodySize, WindowSkin::kText,
+                                   TextAnchor::MiddleCenter, "Stew Remaining");
+    WindowSkin::PlaceTopLeft(stew->gameObject(), 12, 118, {tasteW - 24, 34});
+    stew->setWrap(false);
+    Text* cards = WindowSkin::Label(taste->gameObject(), "Cards Gained | 0", WindowSkin::kBodySize, WindowSkin::kText,
+                                    TextAnchor::MiddleCenter, "Cards Gained");
+    WindowSkin::PlaceTopLeft(cards->gameObject(), 12, 154, {tasteW - 24, 34});
+    cards->setWrap(false);
+    engine::ui::Button* tasteButton = WindowSkin::Button(taste->gameObject(), "Taste", {140, 64}, "Taste Button");
+    WindowSkin::PlaceTopLeft(tasteButton->gameObject(), 18, 212, {140, 64});
+    engine::ui::Button* stopButton = WindowSkin::Button(taste->gameObject(), "Stop", {140, 64}, "Stop Button");
+    WindowSkin::PlaceTopLeft(stopButton->gameObject(), tasteW - 158, 212, {140, 64});
+    drinking->stewRemainingText = stew;
+    drinking->cardsGainedThisSessionText = cards;
+    drinking->tasteButton = tasteButton;
+    drinking->stopButton = stopButton;
+    ui->drinking = drinking;
 
-  for (int t = 1; t <= 8; ++t) {
-    ui->tierSprites.push_back(engine::Sprites::Get("cauldron:tier_" + std::to_string(t)));
-    ui->borderTierSprites.push_back(engine::Sprites::Get("cauldron:border_" + std::to_string(t)));
-  }
+    Image* eva = WindowSkin::Frame(window, "panel_inner", {evaW, 300}, "Eva");
+    WindowSkin::PlaceTopLeft(eva->gameObject(), kRightX + tasteW + 16, kTop, {evaW, 300});
+    eva->raycastTarget = false;
+    Image* face = WindowSkin::Frame(eva->gameObject(), "slot", {88, 88}, "Portrait");
+    WindowSkin::PlaceTopLeft(face->gameObject(), (evaW - 88) / 2, 16, {88, 88});
+    face->raycastTarget = false;
+    Image* evaIcon = engine::ui::UiFactory::CreateImage(face->gameObject(), {16 * k, 16 * k}, engine::Color::White(), "Eva");
+    evaIcon->setSprite("cauldron:eva");
+    evaIcon->rectTransform()->AnchorAt({0.5f, 0.5f}, {16 * k, 16 * k});
+    evaIcon->raycastTarget = false;
+    Text* level = WindowSkin::Label(eva->gameObject(), "Eva | Level 1", WindowSkin::kBodySize, WindowSkin::kTitle,
+                                    TextAnchor::MiddleCenter, "Level");
+    level->setBold(true);
+    level->setWrap(false);
+    WindowSkin::PlaceTopLeft(level->gameObject(), 12, 112, {evaW - 24, 36});
+    ui->evaLevelText = level;
+    const float barW = evaW - 40, barH = 48;
+    Image* barBack = WindowSkin::Frame(eva->gameObject(), "progress_bg", {barW, barH}, "Experience");
+    WindowSkin::PlaceTopLeft(barBack->gameObject(), 20, 154, {barW, barH});
+    barBack->raycastTarget = false;
+    RectTransform* fillArea = RectTransform::Create("Fill Area", barBack->gameObject());
+    const float rim = 3 * WindowSkin::kPixel;
+    fillArea->StretchToParent(rim, rim, rim, rim);
+    Image* fill = WindowSkin::Frame(fillArea->gameObject(), "progress_fill_gold", {barW, barH}, "Fill");
+    fill->rectTransform()->StretchToParent();
+    fill->raycastTarget = false;
+    fill->fillMethod = engine::FillMethod::Horizontal;
+    fill->fillOrigin = 0;
+    fill->setFillAmount(0);
+    ui->evaXpBar = fill;
+    Text* xp = WindowSkin::Label(barBack->gameObject(), "", WindowSkin::kSmallSize, WindowSkin::kNumber,
+                                 TextAnchor::MiddleCenter, "Amount");
+    xp->setBold(true);
+    xp->setWrap(false);
+    xp->rectTransform()->StretchToParent(rim, rim, 2, 6);
+    ui->evaXpText = xp;
+    Text* hint = WindowSkin::Label(eva->gameObject(), "Every taste teaches Eva; each level tilts the odds.",
+                                   WindowSkin::kSmallSize, WindowSkin::kMuted, TextAnchor::UpperCenter, "Hint");
+    WindowSkin::PlaceTopLeft(hint->gameObject(), 16, 216, {evaW - 32, 72});
+
+    // Right, below: the odds and the totals.
+    const float lowY = kTop + 316, lowH = kHeight - lowY - 40;
+    Image* odds = WindowSkin::Frame(window, "panel_inner", {kRightW, lowH}, "Odds");
+    WindowSkin::PlaceTopLeft(odds->gameObject(), kRightX, lowY, {kRightW, lowH});
+    odds->raycastTarget = false;
+    Heading(odds->gameObject(), "Odds", 22, 12, 200);
+    const float pie = 240;
+    RectTransform* pieParent = RectTransform::Create("Pie Chart", odds->gameObject());
+    WindowSkin::PlaceTopLeft(pieParent->gameObject(), 24, 52, {pie, pie});
+    drinking->pieChartParent = pieParent;
+    for (int i = 0; i < kSlices; ++i) {
+      ShapeImage* slice = engine::ui::UiFactory::CreateShape(pieParent->gameObject(), {pie, pie}, engine::Color::White(),
+                                                             "Slice " + std::to_string(i));
+      slice->shape = ShapeImage::Shape::Circle;
+      slice->rectTransform()->StretchToParent(i == 0 ? 0 : 8, i == 0 ? 0 : 8, i == 0 ? 0 : 8, i == 0 ? 0 : 8);
+      slice->raycastTarget = false;
+      if (i == 0) {
+        slice->setColor({0.16f, 0.10f, 0.07f, 1});  // the pot's rim around the wedges
+        slice->outlineWidth = 4;
+        slice->outlineColor = {0.05f, 0.04f, 0.05f, 1};
+      } else {
+        slice->setEnabled(false);
+      }
+      ui->oddsPieSlices.emplace_back(slice);
+    }
+    Image* hover = engine::ui::UiFactory::CreateImage(pieParent->gameObject(), {pie, pie}, engine::Color::Clear(), "Hover");
+    hover->rectTransform()->StretchToParent();
+    ui->weightsHoverImage = hover;
+    Text* stats = WindowSkin::Label(odds->gameObject(), "", 19, WindowSkin::kText, TextAnchor::UpperLeft, "Statistics");
+    WindowSkin::PlaceTopLeft(stats->gameObject(), pie + 56, 14, {kRightW - pie - 76, lowH - 24});
+    stats->setLineSpacing(0.95f);
+    ui->statsText = stats;
+
+    // The weights table, over the ingredients while the pointer rests on the pie.
+    const float tipW = 560, tipH = 420;
+    Image* tip = WindowSkin::Frame(window, "tooltip", {tipW, tipH}, "Weights");
+    WindowSkin::PlaceTopLeft(tip->gameObject(), kRightX - tipW + 20, lowY - 70, {tipW, tipH});
+    tip->raycastTarget = false;
+    auto column = [&](const char* name, float x, float w, TextAnchor anchor) {
+      Text* t = WindowSkin::Label(tip->gameObject(), "", 20, WindowSkin::kText, anchor, name);
+      WindowSkin::PlaceTopLeft(t->gameObject(), x, 22, {w, tipH - 40});
+      t->setWrap(false);
+      t->setLineSpacing(1.0f);
+      return t;
+    };
+    ui->firstPercentText = column("Current", 24, 130, TextAnchor::UpperRight);
+    ui->spriteColText = column("Swatches", 170, 40, TextAnchor::UpperCenter);
+    ui->nextPercentText = column("Next", 214, 130, TextAnchor::UpperRight);
+    ui->nameColText = column("Names", 370, 170, TextAnchor::UpperLeft);
+    ui->weightsHoverObject = tip->gameObject();
+
+    for (int t = 1; t <= 8; ++t) {
+      ui->tierSprites.push_back(engine::Sprites::Get("cauldron:tier_" + std::to_string(t)));
+      ui->borderTierSprites.push_back(engine::Sprites::Get("cauldron:border_" + std::to_string(t)));
+    }
   }
   if (!shown) window->SetActive(false);
   return ui;

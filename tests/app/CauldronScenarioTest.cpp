@@ -22,6 +22,7 @@
 #include "quests/disciples/DiscipleGenerator.h"
 #include "quests/disciples/DiscipleGeneratorUIManager.h"
 #include "world/resources/ResourceManager.h"
+#include "world/services/IBuffManager.h"
 
 using namespace app_test;
 using Dunmarrow::Quests::DiscipleGenerationManager;
@@ -117,6 +118,13 @@ TEST_F(CauldronScenario, MixTasteFindTheCardAndItsPowerInTheDisciplesRateAfterAR
   ASSERT_TRUE(UiQuery::ClickButton("Greenway Meadows"));
   ASSERT_TRUE(RunUntil([&] { return gm()->RunActive(); }, 5));
   Seconds(5);
+  // An Eternal Boon card adds to the hero's stat in the run at once (count ^ exponent, here 1).
+  const float damage = Dunmarrow::Hero::HeroStatSystem::GetSnapshot().damage;
+  cauldron->AddCardCount("INF:Damage", 3);
+  const float buffs = Dunmarrow::Services::IBuffManager::Instance()
+                          ? Dunmarrow::Services::IBuffManager::Instance()->DamageMultiplier()
+                          : 1.0f;
+  EXPECT_NEAR(Dunmarrow::Hero::HeroStatSystem::GetSnapshot().damage, damage + 3 * buffs, 1e-3);
   // The button answers once the hero is out of a fight.
   ASSERT_TRUE(RunUntil([] { return UiQuery::ClickButton("Return To Town"); }, 60));
   ASSERT_TRUE(RunUntil([&] { return !gm()->RunActive() && !gm()->CurrentMap(); }, 90));
