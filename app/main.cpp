@@ -1,7 +1,9 @@
 // Dunmarrow: the window loop and the headless loop around the same game.
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,13 +23,12 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/draw/Renderer2D.h"
 #include "engine/draw/Sprites.h"
-#include "foundation/text/TextStrings.h"
+#include "foundation/core/Oracle.h"
 #include "foundation/utilities/UITicker.h"
 #include "gear/GearContent.h"
 #include "world/WorldContent.h"
 #include "progression/ProgressionContent.h"
 #include "world/map/TilemapChunkGenerator.h"
-#include "world/resources/ResourceIconLookup.h"
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "town/SaveNoticeUI.h"
 
@@ -63,6 +64,33 @@ void PrintHelp() {
       "  --help            show this text");
 }
 
+// A whole or decimal number and nothing else; false for "abc", "5x", "", "nan" or "inf".
+bool ReadNumber(const char* text, double& out) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(text, &end);
+  if (errno != 0 || end == text || *end != '\0' || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+// A whole number in [lo, hi] and nothing else.
+bool ReadWhole(const char* text, long long lo, long long hi, long long& out) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+[[noreturn]] void Refuse(const char* option, const char* value, const char* wanted) {
+  std::fprintf(stderr, "%s '%s' is not %s (see --help)\n", option, value, wanted);
+  std::exit(2);
+}
+
 bool Parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -79,20 +107,27 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--seconds") {
-      o.seconds = std::atof(value("--seconds"));
+      const char* v = value("--seconds");
+      if (!ReadNumber(v, o.seconds) || o.seconds < 0) Refuse("--seconds", v, "a number of seconds, 0 or more");
       o.secondsGiven = true;
-      if (o.seconds < 0) o.seconds = 0;
     } else if (a == "--seed") {
-      o.seed = static_cast<unsigned>(std::strtoul(value("--seed"), nullptr, 10));
+      const char* v = value("--seed");
+      long long seed = 0;
+      if (!ReadWhole(v, 0, 4294967295LL, seed)) Refuse("--seed", v, "a whole number from 0 to 4294967295");
+      o.seed = static_cast<unsigned>(seed);
       o.seedGiven = true;
     } else if (a == "--data-dir") {
       o.dataDir = value("--data-dir");
     } else if (a == "--fps") {
-      o.fps = std::atoi(value("--fps"));
+      const char* v = value("--fps");
+      long long fps = 0;
+      if (!ReadWhole(v, 1, 1000, fps)) Refuse("--fps", v, "a whole number of frames per second from 1 to 1000");
+      o.fps = static_cast<int>(fps);
     } else if (a == "--screenshot") {
       o.screenshot = value("--screenshot");
     } else if (a == "--at") {
-      o.screenshotAt = std::atof(value("--at"));
+      const char* v = value("--at");
+      if (!ReadNumber(v, o.screenshotAt) || o.screenshotAt < 0) Refuse("--at", v, "a number of seconds, 0 or more");
     } else if (a == "--screenshot-size") {
       if (std::sscanf(value("--screenshot-size"), "%dx%d", &o.shotW, &o.shotH) != 2 || o.shotW < 16 || o.shotH < 16) {
         std::fprintf(stderr, "--screenshot-size wants WIDTHxHEIGHT, e.g. 1920x1080\n");
@@ -143,7 +178,6 @@ int main(int argc, char** argv) {
   Dunmarrow::World::RegisterContentTypes();
   Dunmarrow::Gear::GearContent::RegisterContentTypes();
   Dunmarrow::Progression::RegisterContentTypes();
-  Harrowick::Utilities::TextStrings::SetResourceIconLookup(&Dunmarrow::Upgrades::ResourceIconLookup::GetIconTag);
   Harrowick::Utilities::Pooling::PoolManager::RegisterStartupHooks();
   Dunmarrow::UI::UITicker::RegisterStartupHooks();
   engine::StartupHooks::Run(engine::StartupPhase::SubsystemRegistration);
@@ -202,5 +236,11 @@ int main(int argc, char** argv) {
   std::printf("%s\n", Dunmarrow::App::SessionSummary(played).c_str());
   if (!opt.headless) engine::Window::Close();
   SDL_Quit();
+  // A scripted run that could write nothing must not look like a success.
+  const auto& saves = Harrowick::Oracle::SessionStats();
+  if (opt.headless && saves.failedWrites > 0 && saves.writes == 0) {
+    std::fprintf(stderr, "Every save failed; see %s.\n", (engine::Paths::DataDir() / "dunmarrow.log").string().c_str());
+    return 1;
+  }
   return 0;
 }

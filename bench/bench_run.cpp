@@ -19,13 +19,11 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/Prefs.h"
 #include "foundation/core/Oracle.h"
-#include "foundation/text/TextStrings.h"
 #include "foundation/utilities/UITicker.h"
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "hero/HeroStatSystem.h"
 #include "town/GameScenes.h"
 #include "world/WorldContent.h"
-#include "world/resources/ResourceIconLookup.h"
 #include "world/run/GameManager.h"
 #include "world/run/RunJournal.h"
 
@@ -47,7 +45,6 @@ void BootGame(uint32_t seed) {
   engine::ContentDatabase::SetRoot({});
   engine::Sprites::Clear();
   Dunmarrow::World::RegisterContentTypes();
-  Harrowick::Utilities::TextStrings::SetResourceIconLookup(&Dunmarrow::Upgrades::ResourceIconLookup::GetIconTag);
   Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
   Harrowick::Utilities::Pooling::PoolManager::Initialize();
   Dunmarrow::UI::UITicker::ResetStatics();

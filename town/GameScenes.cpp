@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "foundation/core/Oracle.h"
+#include "foundation/ui/ScreenSafeArea.h"
 #include "gear/GearServices.h"
 #include "hero/combat/CombatTemplates.h"
 #include "hero/enemies/EnemyActivator.h"
@@ -27,7 +28,9 @@
 #include "town/SaveNoticeUI.h"
 #include "world/audio/AudioManager.h"
 #include "world/map/MapGenerationConfig.h"
+#include "world/props/AspectRatioBox.h"
 #include "world/props/CloudSpawner.h"
+#include "world/props/PixelGridSnap.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 #include "world/run/Autopilot.h"
@@ -156,6 +159,10 @@ void GameScenes::BuildMain(const Options& options) {
   // Town and map lie apart in the world: a blend would sweep across the empty ground between
   // them, so the view cuts.
   camObject->AddComponent<engine::CameraBrain>()->defaultBlend = {engine::CameraBlend::Style::Cut, 0};
+  // Windows narrower than 16:9 or wider than 32:9 show the world boxed, like the UI; the view
+  // stays on the grid of the art's pixels.
+  camObject->AddComponent<AspectRatioBox>()->targetCamera = camera;
+  camObject->AddComponent<PixelGridSnap>()->internalHeightPx = 0;
   // Enemies act only near what the camera shows.
   camObject->AddComponent<Enemies::EnemyActivator>()->cam = camera;
 
@@ -166,7 +173,8 @@ void GameScenes::BuildMain(const Options& options) {
 
   // The screens.
   engine::ui::Canvas* canvas = engine::ui::UiFactory::CreateCanvas("UI");
-  GameObject* ui = canvas->gameObject();
+  // Every screen lies inside the safe area, which keeps wide and tall windows at sane shapes.
+  GameObject* ui = Harrowick::Utilities::ScreenSafeArea::Create(canvas->gameObject())->gameObject();
   UI::TownView* townView = UI::TownView::Create(ui, Maps());
   Run::RunView* runView = Run::RunView::Create(ui);
   // The end-of-run window listens to gains during the run, so it lives beside both views.

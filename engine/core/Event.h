@@ -50,6 +50,15 @@ class Event {
     }
   }
   void operator()(Args... args) const { Raise(args...); }
+  // Like Raise, but the raise uses the list as it was when it began: a handler unsubscribed by
+  // an earlier handler still runs this once (a hub whose subscribers guard their own lifetime).
+  void RaiseAsBegun(Args... args) const {
+    if (entries_.empty()) return;
+    auto snapshot = entries_;
+    for (auto& e : snapshot) {
+      if (e->fn) e->fn(args...);
+    }
+  }
 
  private:
   struct Entry {

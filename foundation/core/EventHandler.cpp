@@ -17,7 +17,7 @@ void EventHandler::SaveData() {
   auto frame = static_cast<int32_t>(engine::Time::frameCount());
   if (frame == _lastSaveFrame) return;
   _lastSaveFrame = frame;
-  OnSaveData.Raise();
+  OnSaveData.RaiseAsBegun();
 }
 
 }  // namespace Harrowick

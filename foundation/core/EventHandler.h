@@ -12,7 +12,8 @@ namespace Harrowick {
 // Persistence contract: on OnSaveData every data owner copies its live state into the save,
 // on OnLoadData it rebuilds from it, on OnResetData it drops it (another save follows).
 // Handlers run in subscription order on the raiser's thread; a handler that throws ends the
-// raise and the error reaches the raiser.
+// raise and the error reaches the raiser. A raise uses the handlers subscribed when it began:
+// one unsubscribed by an earlier handler still runs in that raise.
 class EventHandler {
  public:
   inline static engine::Event<> UpdateUiEvent;
@@ -26,13 +27,13 @@ class EventHandler {
 
   // Raises OnSaveData at most once per engine frame.
   static void SaveData();
-  static void LoadData() { OnLoadData.Raise(); }
-  static void ResetData() { OnResetData.Raise(); }
-  static void QuestHandin(const std::optional<std::string>& questId) { OnQuestHandin.Raise(questId); }
-  static void RunStarted() { OnRunStarted.Raise(); }
-  static void RunEnded() { OnRunEnded.Raise(); }
-  static void UpdateUi() { UpdateUiEvent.Raise(); }
-  static void AwayForTime(float time) { AwayFor.Raise(time); }
+  static void LoadData() { OnLoadData.RaiseAsBegun(); }
+  static void ResetData() { OnResetData.RaiseAsBegun(); }
+  static void QuestHandin(const std::optional<std::string>& questId) { OnQuestHandin.RaiseAsBegun(questId); }
+  static void RunStarted() { OnRunStarted.RaiseAsBegun(); }
+  static void RunEnded() { OnRunEnded.RaiseAsBegun(); }
+  static void UpdateUi() { UpdateUiEvent.RaiseAsBegun(); }
+  static void AwayForTime(float time) { AwayFor.RaiseAsBegun(time); }
 
  private:
   inline static int32_t _lastSaveFrame = -1;

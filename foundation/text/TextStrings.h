@@ -22,14 +22,6 @@ class TextStrings {
   static inline const std::string RangeIcon = "<sprite=5>";
   static inline const std::string MoveSpeedIcon = "<sprite=11>";
   static inline const std::string GoldIcon = "<sprite=4>";
-
-  // The inline icon tag of a resource, as the resource icon lookup gives it; empty for an id
-  // without a picture, and empty until that lookup has been installed.
-  static std::string ResourceIcon(int resourceID);
-
-  // The icon lookup lives with the resources, above this layer, and installs itself here.
-  using IconTagLookup = std::function<std::string(int)>;
-  static void SetResourceIconLookup(IconTagLookup lookup);
 };
 
 }  // namespace Harrowick::Utilities

@@ -14,6 +14,12 @@
 
 namespace Harrowick::Utilities {
 
+ScreenSafeArea* ScreenSafeArea::Create(engine::GameObject* canvas) {
+  engine::ui::RectTransform* panel = engine::ui::RectTransform::Create("Safe Area", canvas);
+  panel->StretchToParent();
+  return panel->gameObject()->AddComponent<ScreenSafeArea>();
+}
+
 using engine::Rect;
 using engine::Vec2;
 using engine::ui::EventTrigger;

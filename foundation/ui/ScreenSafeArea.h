@@ -24,6 +24,10 @@ class ScreenSafeArea : public engine::Component {
   static constexpr float minAspect = 16.0f / 9.0f;
   static constexpr float maxAspect = 32.0f / 9.0f;
 
+  // The main UI panel "Safe Area", stretched over the canvas root `canvas`; everything the
+  // screens show goes under it.
+  static ScreenSafeArea* Create(engine::GameObject* canvas);
+
   engine::Ref<engine::ui::Slider> ratioSlider;  // value 0..1
   engine::Ref<engine::ui::Image> previewImage;  // shown only while the slider is dragged
   engine::Ref<engine::GameObject> hideOnMobile;

@@ -30,6 +30,7 @@
 #include "hero/fx/WorldText.h"
 #include "hero/skills/Skill.h"
 #include "hero/skills/SkillController.h"
+#include "world/resources/ResourceIconLookup.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/resources/DropResolver.h"
 #include "world/resources/Resource.h"
@@ -581,7 +582,7 @@ void Enemy::HandleDeath() {
   }
 
   if (Stats::EnemyKillTracker* kills = Stats::EnemyKillTracker::Instance()) kills->RegisterKill(stats);
-  if (Stats::GameplayStatTracker* tracker = Stats::GameplayStatTracker::Instance()) tracker->AddKill(stats->name);
+  if (Stats::GameplayStatTracker* tracker = Stats::GameplayStatTracker::Instance()) tracker->AddKill(stats->enemyName);
 
   if (skills && combat) {
     skills->AddExperience(combat, static_cast<float>(stats->experience));
@@ -596,7 +597,7 @@ std::string Enemy::DropText(const std::vector<std::pair<Upgrades::Resource*, dou
     const double whole = std::floor(summed[i].second);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.0f", whole);
-    text += Harrowick::Utilities::TextStrings::ResourceIcon(summed[i].first->resourceID) + buf;
+    text += Upgrades::ResourceIconLookup::GetIconTag(summed[i].first->resourceID) + buf;
   }
   return text;
 }

@@ -16,6 +16,7 @@
 #include "hero/enemies/Health.h"
 #include "hero/fx/WorldText.h"
 #include "hero/projectiles/Projectile.h"
+#include "world/props/AnimatorStartOffset.h"
 #include "world/audio/ProjectileHitSfx.h"
 
 namespace Dunmarrow::Enemies {
@@ -142,6 +143,8 @@ engine::GameObject* EnemyTemplates::Build(const EnemyData& data, const Settings&
   if (!s.controller.empty()) {
     animator = root->AddComponent<engine::Animator>();
     animator->LoadController(s.controller);
+    // A pack of the same kind does not bob in step.
+    root->AddComponent<AnimatorStartOffset>()->animator = animator;
   }
   auto* agent = root->AddComponent<engine::PathAgent>();
   agent->maxSpeed = data.moveSpeed;

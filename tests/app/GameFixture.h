@@ -10,7 +10,6 @@
 #include "engine/draw/Sprites.h"
 #include "engine/ui/EventSystem.h"
 #include "foundation/core/Oracle.h"
-#include "foundation/text/TextStrings.h"
 #include "foundation/utilities/UITicker.h"
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "gear/GearContent.h"
@@ -20,7 +19,6 @@
 #include "world/WorldContent.h"
 #include "progression/ProgressionContent.h"
 #include "world/map/MapGenerationConfig.h"
-#include "world/resources/ResourceIconLookup.h"
 #include "world/run/GameManager.h"
 #include "world/audio/SfxPlayer.h"
 #include "world/run/RunJournal.h"
@@ -43,7 +41,6 @@ class GameFixture : public testing_support::TestWorld {
     Dunmarrow::World::RegisterContentTypes();
     Dunmarrow::Gear::GearContent::RegisterContentTypes();
     Dunmarrow::Progression::RegisterContentTypes();
-    Harrowick::Utilities::TextStrings::SetResourceIconLookup(&Dunmarrow::Upgrades::ResourceIconLookup::GetIconTag);
     Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
     Harrowick::Utilities::Pooling::PoolManager::Initialize();
     Dunmarrow::UI::UITicker::ResetStatics();

@@ -3,7 +3,15 @@
 #include "GameFixture.h"
 #include "engine/ui/UiQuery.h"
 #include "foundation/core/Oracle.h"
+#include "hero/HeroController.h"
+#include "hero/enemies/Enemy.h"
+#include "hero/enemies/EnemyActivator.h"
+#include "engine/draw/Camera.h"
 #include "world/map/ReapLineSystem.h"
+#include "world/props/AspectRatioBox.h"
+#include "world/props/CameraClampExtension.h"
+#include "world/props/PixelGridSnap.h"
+#include "world/run/RunCameraFollow.h"
 #include "world/stats/GameplayStatTracker.h"
 
 using namespace app_test;
@@ -66,4 +74,44 @@ TEST_F(GameRunScene, TheReapLineStandsAtTheReapDistanceAndMovesWithIt) {
   tracker->SetMaxRunDistance(tracker->MaxRunDistance() + 30);
   Seconds(0.3);
   EXPECT_FLOAT_EQ(system->reapLine->position().x, tracker->MaxRunDistance());
+}
+
+TEST_F(GameRunScene, EnemiesTheStartingWarpCarriesTheHeroPastGoBackToTheirPools) {
+  Boot();
+  gm()->startingDistance = 40;
+  gm()->warpDuration = 1;
+  SetOut();
+  auto* hero = gm()->RunHero();
+  ASSERT_NE(hero, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return hero->LogicActive() && hero->gameObject()->position().x >= 39.9f; }, 5));
+  const float x = hero->gameObject()->position().x;
+  const auto* active = Dunmarrow::Enemies::EnemyActivator::ActiveEnemies();
+  ASSERT_NE(active, nullptr);
+  for (const auto* enemy : *active) EXPECT_GE(enemy->gameObject()->position().x, x) << enemy->gameObject()->name();
+}
+
+TEST_F(GameRunScene, TheCamerasCarryTheirPropsAndTheRunCameraKeepsTheHeroClearOfTheTopPanels) {
+  Boot();
+  engine::Camera* main = engine::Camera::main();
+  ASSERT_NE(main, nullptr);
+  EXPECT_NE(main->gameObject()->GetComponent<Dunmarrow::AspectRatioBox>(), nullptr);
+  EXPECT_NE(main->gameObject()->GetComponent<PixelGridSnap>(), nullptr);
+  SetOut();
+  auto* follow = gm()->CurrentMap()->GetComponentInChildren<Dunmarrow::Run::RunCameraFollow>(true);
+  ASSERT_NE(follow, nullptr);
+  auto* clamp = follow->gameObject()->GetComponent<Dunmarrow::CameraClampExtension>();
+  ASSERT_NE(clamp, nullptr);
+  EXPECT_EQ(follow->clamp.get(), clamp);
+
+  // The hero stands on the map's top row: the view rises so that he is below the top panels.
+  auto* hero = gm()->RunHero();
+  ASSERT_NE(hero, nullptr);
+  hero->SetActiveState(false);
+  hero->gameObject()->setPosition({hero->gameObject()->position().x, follow->maxY - 0.5f});
+  Seconds(3);
+  const float half = main->orthographicSize;
+  const float bottom = main->gameObject()->position().y - half;
+  const float heroShare = (hero->gameObject()->position().y + 1.0f - bottom) / (2 * half);  // his head
+  EXPECT_LE(heroShare, 1.0f - follow->hudTopShare) << "camera y " << main->gameObject()->position().y;
+  EXPECT_NEAR(clamp->yLevel, main->gameObject()->position().y, 0.1f);
 }

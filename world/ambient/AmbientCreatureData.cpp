@@ -1,3 +1,4 @@
+#include "world/props/AnimatorStartOffset.h"
 #include "world/ambient/AmbientCreatureData.h"
 
 #include <cmath>
@@ -67,7 +68,11 @@ void Assemble(const AmbientCreatureData& data, engine::GameObject* go, engine::G
   auto* sr = go->AddComponent<engine::SpriteRenderer>();
   sr->setSortingLayer("Characters");
   if (!data.sprite.empty()) sr->setSprite(data.sprite);
-  if (!data.controller.empty()) go->AddComponent<engine::Animator>()->LoadController(data.controller);
+  if (!data.controller.empty()) {
+    auto* animator = go->AddComponent<engine::Animator>();
+    animator->LoadController(data.controller);
+    go->AddComponent<AnimatorStartOffset>()->animator = animator;
+  }
 
   if (data.kind == "follower") {
     agent->endReachedDistance = 1.2f;  // sits a step behind him rather than on his feet

@@ -19,7 +19,11 @@ engine::Vec2 PixelGridSnap::Snap(engine::Vec2 p, float unit) {
 void PixelGridSnap::LateUpdate() {
   engine::Camera* c = cam.get();
   if (!c) return;
-  float unit = Unit(c->orthographicSize, internalHeightPx);
+  // Drawn at a whole number of screen pixels per art pixel, the picture is as tall as the
+  // art's pixels the view holds.
+  const int px = internalHeightPx > 0 ? internalHeightPx
+                                      : static_cast<int>(std::lround(2.0f * c->orthographicSize * artPixelsPerUnit));
+  float unit = Unit(c->orthographicSize, px);
   if (unit <= 0) return;
   gameObject()->setPosition(Snap(gameObject()->position(), unit));
 }

@@ -9,7 +9,8 @@ class Camera;
 // Keeps a camera on the pixel grid of the low-resolution picture, so the art never shimmers.
 class PixelGridSnap : public engine::Component {
  public:
-  int internalHeightPx = 576;  // height of the internal picture in pixels
+  int internalHeightPx = 576;  // height of the internal picture in pixels; 0: the art's own pixels
+  float artPixelsPerUnit = 16;  // with internalHeightPx 0: the grid is 1 / this world units
   engine::Ref<engine::Camera> cam;
 
   // After the camera brain has placed the camera this frame.

@@ -22,6 +22,8 @@
 #include "foundation/utilities/UITicker.h"
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "foundation/utilities/pooling/PooledObject.h"
+#include "hero/enemies/Enemy.h"
+#include "hero/enemies/EnemyActivator.h"
 #include "hero/HeroController.h"
 #include "hero/HeroHealth.h"
 #include "hero/HeroStatSystem.h"
@@ -490,7 +492,15 @@ engine::Routine GameManager::FastForwardStart() {
     co_return;
   }
   if (Tasks::TaskController* list = taskController_.get()) list->RemoveTasksLeftOf(hero->gameObject()->position().x);
-  // Enemies behind the hero go back to their pools here once enemies walk the map.
+  // Enemies the warp carried him past go back to their pools, from the last to the first.
+  if (const auto* active = Enemies::EnemyActivator::ActiveEnemies()) {
+    const float x = hero->gameObject()->position().x;
+    std::vector<engine::Ref<GameObject>> behind;
+    for (auto it = active->rbegin(); it != active->rend(); ++it)
+      if (*it && (*it)->gameObject()->position().x < x) behind.emplace_back((*it)->gameObject());
+    for (auto& enemy : behind)
+      if (GameObject* go = enemy.get()) Harrowick::Utilities::Pooling::PoolManager::Release(go);
+  }
   hero->SetActiveState(true);
   SetActive(loadingOverlay, false);
 }

@@ -26,6 +26,7 @@
 #include "world/map/ReapLineSystem.h"
 #include "world/map/SegmentedMapGenerator.h"
 #include "world/map/TilemapChunkGenerator.h"
+#include "world/props/CameraClampExtension.h"
 #include "world/run/RunCameraFollow.h"
 #include "world/tasks/TaskController.h"
 
@@ -119,6 +120,7 @@ GameObject* MapTemplate::Build() {
   follow->target = heroObject;
   follow->minY = 0;
   follow->maxY = static_cast<float>(segment.y);
+  follow->clamp = camObject->AddComponent<CameraClampExtension>();
   camObject->SetActive(false);
   return map;
 }

@@ -6,6 +6,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Time.h"
 #include "engine/draw/Renderer2D.h"
+#include "world/props/CameraClampExtension.h"
 
 namespace Dunmarrow::Run {
 
@@ -15,6 +16,15 @@ float RunCameraFollow::OrthographicSizeFor(int screenHeight) const {
   // Screen pixels per art pixel: whole, and large enough that the view stays inside the rows.
   const float scale = std::max(1.0f, std::ceil(h / (rows * artPixelsPerUnit) - 1e-4f));
   return h / (scale * artPixelsPerUnit) * 0.5f;
+}
+
+float RunCameraFollow::FramedY(float heroY, float half) const {
+  const float margin = 2.0f * half * std::clamp(hudTopShare, 0.0f, 0.5f);
+  // Centred in the part of the view the top panels leave free; a hero on the top row stands
+  // up to a cell above it.
+  const float lo = minY + half, hi = maxY + 1.0f - half + margin;
+  const float want = heroY + margin * 0.5f;
+  return lo <= hi ? std::clamp(want, lo, hi) : (minY + maxY) * 0.5f;
 }
 
 void RunCameraFollow::Snap() { Place(-1); }
@@ -29,11 +39,10 @@ void RunCameraFollow::Place(float dt) {
   engine::GameObject* t = target.get();
   if (!t) return;
   const engine::Vec2 p = t->position();
-  const float lo = minY + half, hi = maxY - half;
   const float halfWidth = half * static_cast<float>(std::max(1, engine::Renderer2D::Instance().width())) /
                           static_cast<float>(std::max(1, engine::Renderer2D::Instance().height()));
   const float leftmost = minX + halfWidth;
-  const engine::Vec2 goal{std::max(p.x + leadX, leftmost), lo <= hi ? std::clamp(p.y, lo, hi) : (minY + maxY) * 0.5f};
+  const engine::Vec2 goal{std::max(p.x + leadX, leftmost), FramedY(p.y, half)};
   engine::Vec2 at = gameObject()->position();
   if (dt < 0 || smoothing <= 0) {
     at = goal;
@@ -44,6 +53,10 @@ void RunCameraFollow::Place(float dt) {
   }
   at.x = std::max(at.x, leftmost);
   gameObject()->setPosition(at);
+  if (CameraClampExtension* c = clamp.get()) {
+    c->minX = minX;
+    c->yLevel = at.y;
+  }
 }
 
 }  // namespace Dunmarrow::Run

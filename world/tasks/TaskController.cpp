@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -15,11 +16,15 @@
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "hero/HeroBase.h"
 #include "hero/HeroController.h"
+#include "hero/HealthBase.h"
+#include "hero/enemies/Enemy.h"
+#include "hero/enemies/Health.h"
 #include "hero/wisps/WispController.h"
 #include "world/stats/GameplayStatTracker.h"
 #include "world/tasks/BaseTask.h"
 #include "world/tasks/ITask.h"
 #include "world/tasks/TaskData.h"
+#include "world/tasks/kinds/KillEnemyTask.h"
 
 namespace Dunmarrow::Tasks {
 
@@ -188,7 +193,18 @@ void TaskController::AfterUpdates() {
 // ---- taking objects in ----
 
 void TaskController::TakeIn(engine::GameObject* obj) {
-  ITask* task = obj->GetComponent<ITask>();
+  ITask* task = nullptr;
+  if (obj->GetComponent<Enemies::Enemy>()) {
+    // An enemy enters as a fight to the death, at full health.
+    if (HealthBase* health = obj->GetComponent<Enemies::Health>())
+      health->Init(static_cast<int>(std::lround(health->MaxHealth())));
+    auto* kill = obj->GetComponent<KillEnemyTask>();
+    if (!kill) kill = obj->AddComponent<KillEnemyTask>();
+    kill->target = obj;
+    task = kill;
+  } else {
+    task = obj->GetComponent<ITask>();
+  }
   if (!task) return;  // stays in the objects without a task
   Entry e;
   e.task = task;
@@ -365,12 +381,27 @@ void TaskController::Prune() {
         continue;
       }
     }
+    if (auto* kill = dynamic_cast<KillEnemyTask*>(e.task); kill && KillIsOver(*kill)) {
+      // The enemy's own death paid its drops and statistics; the enemy goes back to its pool
+      // by itself.
+      DropEntry(i);
+      engine::Destroy(kill);
+      removed = true;
+      continue;
+    }
     if (e.task->IsComplete()) {
       RemoveTaskAt(i);
       removed = true;
     }
   }
   if (removed) ReselectIfCurrentLost();
+}
+
+bool TaskController::KillIsOver(const KillEnemyTask& kill) {
+  engine::GameObject* target = kill.target.get();
+  if (!target || kill.IsComplete()) return true;
+  const HealthBase* health = target->GetComponent<HealthBase>();
+  return !health || health->CurrentHealth() <= 0;
 }
 
 void TaskController::RemoveTasksLeftOf(float xThreshold) {

@@ -23,6 +23,7 @@ class Skill;
 namespace Dunmarrow::Tasks {
 
 class ITask;
+class KillEnemyTask;
 class BaseTask;
 
 // The ordered list of everything the actors may work on one run map. Ordered by a greedy
@@ -130,6 +131,8 @@ class TaskController : public engine::Component {
   engine::Vec2 EntryPosition(const Entry& e) const;
   // Removes an entry without statistics or pooling (missing tasks).
   void DropEntry(int index);
+  // A kill task whose enemy is gone, has no health left, or which is done.
+  static bool KillIsOver(const KillEnemyTask& kill);
   void ReleaseOrDisable(ITask* task, engine::GameObject* obj);
   void ReselectIfCurrentLost();
   template <typename Accept>

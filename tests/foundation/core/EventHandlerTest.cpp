@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "foundation/core/EventHandler.h"
 #include "support/TestWorld.h"
 
@@ -84,6 +87,25 @@ TEST_F(EventHandlerTest, ATwiceSubscribedHandlerRunsTwiceUntilOneIsRemoved) {
   EventHandler::RunEnded();
   EXPECT_EQ(runs, 3);
   EventHandler::OnRunEnded.Unsubscribe(a);
+}
+
+TEST_F(EventHandlerTest, AHandlerUnsubscribedDuringARaiseStillRunsInThatRaise) {
+  std::vector<std::string> ran;
+  engine::EventToken second = 0, late = 0;
+  const auto first = EventHandler::OnLoadData.Subscribe([&] {
+    ran.push_back("first");
+    EventHandler::OnLoadData.Unsubscribe(second);
+    // Joins from the next raise on.
+    if (!late) late = EventHandler::OnLoadData.Subscribe([&] { ran.push_back("late"); });
+  });
+  second = EventHandler::OnLoadData.Subscribe([&] { ran.push_back("second"); });
+  EventHandler::LoadData();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+  ran.clear();
+  EventHandler::LoadData();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "late"}));
+  EventHandler::OnLoadData.Unsubscribe(first);
+  EventHandler::OnLoadData.Unsubscribe(late);
 }
 
 }  // namespace

@@ -287,11 +287,6 @@ TEST(CalcUtilsTest, RecalculateLevelRefusesZeroSettings) {
   EXPECT_TRUE(log.Contains("lolNope"));
 }
 
-TEST(TextStringsTest, ResourceIconComesFromTheInstalledLookup) {
-  EXPECT_EQ(TextStrings::ResourceIcon(9), "");
-  TextStrings::SetResourceIconLookup([](int id) { return id == 9 ? std::string("<sprite=0>") : std::string(); });
-  EXPECT_EQ(TextStrings::ResourceIcon(9), "<sprite=0>");
-  EXPECT_EQ(TextStrings::ResourceIcon(71), "");
-  TextStrings::SetResourceIconLookup(nullptr);
+TEST(TextStringsTest, TheColouredIconTagKeepsItsForm) {
   EXPECT_EQ(TextStrings::IconWithColour, "<sprite=0 color=#00000>");
 }

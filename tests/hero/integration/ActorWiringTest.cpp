@@ -158,11 +158,9 @@ class KillWiring : public testing_support::TestWorld {
     combat_.xpForFirstLevel = 5;
     combat_.xpLevelMultiplier = 1;
     combat_.milestones = {Milestone("kill_wisp", MilestoneType::SpawnWisp, 2)};
-    Harrowick::Utilities::TextStrings::SetResourceIconLookup(&Dunmarrow::Upgrades::ResourceIconLookup::GetIconTag);
   }
   void TearDown() override {
     MilestoneWispSpawner::ClearHook();
-    Harrowick::Utilities::TextStrings::SetResourceIconLookup(nullptr);
     Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
     HeroStatSystem::ResetForTests();
     engine::Sprites::Clear();
@@ -238,7 +236,7 @@ TEST_F(KillWiring, TheDropTextShowsTheResourceIconAndWholeAmount) {
   enemy->GetHealth()->TakeDamage(50, 0, false);
   Dunmarrow::Upgrades::Resource* slime = ResourceManager::Find("Slime");
   ASSERT_NE(slime, nullptr);
-  const std::string icon = Harrowick::Utilities::TextStrings::ResourceIcon(slime->resourceID);
+  const std::string icon = Dunmarrow::Upgrades::ResourceIconLookup::GetIconTag(slime->resourceID);
   ASSERT_EQ(icon.rfind("<sprite=", 0), 0u) << icon;
   const std::string expected = icon + "2";
   bool found = false;

@@ -3,7 +3,10 @@
 #include "engine/core/Time.h"
 #include "engine/draw/Camera.h"
 #include "foundation/utilities/pooling/PoolManager.h"
+#include "hero/enemies/Enemy.h"
+#include "hero/enemies/Health.h"
 #include "world/stats/GameplayStatTracker.h"
+#include "world/tasks/kinds/KillEnemyTask.h"
 #include "world/tasks/TaskTestSupport.h"
 
 namespace task_test {
@@ -416,6 +419,43 @@ TEST_F(TaskListTest, ADestroyedListIsNotCalledBackByItsTasks) {
   Frames(1);
   t->Finish();  // would reach a dead list if it still listened
   EXPECT_TRUE(t->CompletionNotified());
+}
+
+// ---- enemies handed to the list ----
+
+TEST_F(TaskListTest, AnEnemyJoinsAsAKillTaskAtFullHealthAndLeavesOnceItIsDown) {
+  auto* tracker = engine::GameObject::Create("Stats")->AddComponent<Dunmarrow::Stats::GameplayStatTracker>();
+  TaskController* list = MakeList(false);
+  list->hero = MakeHero();
+  list->ResetTasks(true);
+  list->setEnabled(true);
+  engine::GameObject* foe = nullptr;
+  {
+    engine::ActivationBatch batch;
+    foe = engine::GameObject::Create("Slime");
+    foe->setPosition({3, 0});
+    foe->AddComponent<Dunmarrow::Enemies::Health>()->maxHealth = 20;
+    foe->AddComponent<Dunmarrow::Enemies::Enemy>();
+  }
+  auto* health = foe->GetComponent<Dunmarrow::Enemies::Health>();
+  health->SetCurrentHealth(5);
+
+  list->AddRuntimeTaskObject(foe);
+  auto* kill = foe->GetComponent<Dunmarrow::Tasks::KillEnemyTask>();
+  ASSERT_NE(kill, nullptr);
+  EXPECT_EQ(kill->target.get(), foe);
+  EXPECT_FLOAT_EQ(health->CurrentHealth(), 20);
+  ASSERT_EQ(list->TaskCount(), 1);
+  EXPECT_EQ(list->TaskAt(0), kill);
+
+  // Down without a death of its own (say, taken by the reaper): the next pruning lets it go.
+  health->SetCurrentHealth(0);
+  Seconds(0.6);
+  EXPECT_EQ(list->TaskCount(), 0);
+  EXPECT_TRUE(list->TaskObjects().empty());
+  EXPECT_EQ(foe->GetComponent<Dunmarrow::Tasks::KillEnemyTask>(), nullptr);
+  EXPECT_TRUE(foe->activeSelf());  // the list does not pool an enemy
+  EXPECT_EQ(tracker->TasksCompleted, 0);
 }
 
 }  // namespace
