@@ -14,6 +14,7 @@
 #include "foundation/core/Oracle.h"
 #include "foundation/ui/FadeWhenHeroInside.h"
 #include "hero/HeroController.h"
+#include "online/game/OnlineGame.h"
 #include "town/GameScenes.h"
 #include "world/audio/SfxPlayer.h"
 #include "world/run/Autopilot.h"
@@ -35,6 +36,7 @@ void RegisterGame() { RegisterGame(Settings{}); }
 
 void RegisterGame(const Settings& settings) {
   Audio::SfxPlayer::RegisterStartupHooks();
+  Online::OnlineGame::RegisterStartupHooks();
   // Roofs and tree tops fade for the main hero only.
   Utilities::FadeWhenHeroInside::IsMainHero = [](const engine::GameObject* go) {
     return go && go->GetComponent<Hero::HeroController>() != nullptr;
