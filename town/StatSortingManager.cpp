@@ -80,6 +80,16 @@ void StatSortingManager::BuildButtons() {
         });
       break;
     }
+    case kEnemies: {
+      static constexpr std::array<std::string_view, 7> names{"Default", "Damage", "Health", "Defense",
+                                                             "AttackRate", "MoveSpeed", "Vision"};
+      for (int m = 0; m < static_cast<int>(names.size()); ++m)
+        AddButton(names[static_cast<size_t>(m)], m, [this](int mode) {
+          enemyMode = static_cast<EnemyStatsPanelUI::SortMode>(mode);
+          if (auto* panel = enemyPanel.get()) panel->SetSortMode(enemyMode);
+        });
+      break;
+    }
     default:
       break;
   }
@@ -88,6 +98,7 @@ void StatSortingManager::BuildButtons() {
 int StatSortingManager::ChosenMode() const {
   switch (currentTab) {
     case kGraphs: return static_cast<int>(runMode);
+    case kEnemies: return static_cast<int>(enemyMode);
     default: return -1;
   }
 }

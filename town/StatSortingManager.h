@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "town/EnemyStatsPanelUI.h"
 #include "town/RunStatsPanelUI.h"
 
 namespace engine::ui {
@@ -28,12 +29,14 @@ class StatSortingManager : public engine::Component {
   // Makes one sort button under the given parent.
   std::function<StatSortButton*(engine::GameObject* parent)> buttonTemplate;
   engine::Ref<engine::ui::Button> generalButton, graphsButton, enemiesButton, tasksButton, itemsButton;
+  engine::Ref<EnemyStatsPanelUI> enemyPanel;
   engine::Ref<RunStatsPanelUI> runStatsPanel;
   engine::Ref<engine::GameObject> enemyDistanceControls;
 
   std::vector<engine::Ref<StatSortButton>> buttons;
   std::map<const StatSortButton*, int> buttonModes;
   int currentTab = -1;
+  EnemyStatsPanelUI::SortMode enemyMode = EnemyStatsPanelUI::SortMode::Default;
   RunStatsPanelUI::GraphMode runMode = RunStatsPanelUI::GraphMode::Distance;
 
   void ShowGeneral() { SetTab(kGeneral); }

@@ -5,19 +5,26 @@
 #include "engine/core/Runtime.h"
 #include "engine/draw/Sprites.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "town/ButtonClickSfx.h"
 #include "town/ButtonToggleGroup.h"
+#include "town/EnemyStatEntryUIReferences.h"
+#include "town/EnemyStatsPanelUI.h"
 #include "town/GeneralStatsPanelUI.h"
 #include "town/RunBarUI.h"
 #include "town/RunStatUIReferences.h"
 #include "town/RunStatsPanelUI.h"
+#include "town/StatPanelReferences.h"
 #include "town/StatSortButton.h"
 #include "town/StatSortingManager.h"
 #include "town/TabPanelController.h"
@@ -40,7 +47,7 @@ namespace {
 constexpr float kWidth = 1280, kHeight = 780;
 constexpr float kSide = 40;
 constexpr float kTabY = 36, kTabH = 56, kTabW = 180;
-constexpr float kSortY = 104, kSortH = 44;
+constexpr float kSortY = 104, kSortH = 44, kSortW = 160;
 constexpr float kBodyY = 164;
 constexpr float kBodyH = kHeight - kBodyY - 32;
 constexpr int kBars = 50;
@@ -85,22 +92,165 @@ Button* Tab(GameObject* parent, const std::string& caption, float x) {
 // A sort button: a wooden button while it can be chosen, a gold caption on the pressed face for
 // the mode in force.
 StatSortButton* SortButton(GameObject* parent) {
-  Button* b = WindowSkin::Button(parent, "", {150, kSortH}, "Sort Button");
+  Button* b = WindowSkin::Button(parent, "", {kSortW, kSortH}, "Sort Button");
   b->gameObject()->AddComponent<ButtonClickSfx>();
   auto* layout = b->gameObject()->AddComponent<engine::ui::LayoutElement>();
-  layout->setPreferredWidth(150);
-  layout->setMinWidth(150);
+  layout->setPreferredWidth(kSortW);
+  layout->setMinWidth(kSortW);
   auto* sort = b->gameObject()->AddComponent<StatSortButton>();
   Text* enabled = b->gameObject()->FindChild("Text") ? b->gameObject()->FindChild("Text")->GetComponent<Text>() : nullptr;
-  if (enabled) enabled->setFontSize(WindowSkin::kSmallSize);
-  Text* disabled = WindowSkin::Label(b->gameObject(), "", WindowSkin::kSmallSize, WindowSkin::kGold,
-                                     TextAnchor::MiddleCenter, "Chosen Text");
-  disabled->rectTransform()->StretchToParent();
+  if (enabled) {
+    enabled->setFontSize(18);
+    enabled->rectTransform()->StretchToParent(8, 8, 4, 12);
+  }
+  Text* disabled = WindowSkin::Label(b->gameObject(), "", 18, WindowSkin::kGold, TextAnchor::MiddleCenter, "Chosen Text");
+  disabled->rectTransform()->StretchToParent(8, 8, 4, 12);
   disabled->setBold(true);
   disabled->setWrap(false);
   sort->enabledText = enabled;
   sort->disabledText = disabled;
   return sort;
+}
+
+// A slider in the skin: track, gold fill and knob.
+engine::ui::Slider* SkinSlider(GameObject* parent, const std::string& name, float x, float y, float width) {
+  const float h = 40;
+  RectTransform* rt = RectTransform::Create(name, parent);
+  WindowSkin::PlaceTopLeft(rt->gameObject(), x, y, {width, h});
+  auto* slider = rt->gameObject()->AddComponent<engine::ui::Slider>();
+  Image* track = WindowSkin::Frame(rt->gameObject(), "slider_track", {width, 24}, "Background");
+  track->rectTransform()->StretchToParent(0, 0, 8, 8);
+  RectTransform* fillArea = RectTransform::Create("Fill Area", rt->gameObject());
+  fillArea->StretchToParent(4, 20, 12, 12);
+  Image* fill = WindowSkin::Frame(fillArea->gameObject(), "slider_fill", {width, 16}, "Fill");
+  fill->rectTransform()->StretchToParent();
+  fill->raycastTarget = false;
+  RectTransform* slide = RectTransform::Create("Handle Slide Area", rt->gameObject());
+  slide->StretchToParent(20, 20, 0, 0);
+  RectTransform* handle = RectTransform::Create("Handle", slide->gameObject());
+  handle->setSizeDelta({40, 0});
+  auto* knob = handle->gameObject()->AddComponent<Image>();
+  WindowSkin::Apply(knob, "slider_handle");
+  slider->setFillRect(fill->rectTransform());
+  slider->setHandleRect(handle);
+  slider->setTargetGraphic(knob);
+  slider->setTransition(engine::ui::Selectable::Transition::None);
+  return slider;
+}
+
+// A scrolling list in an inset frame; returns the list's content (a vertical stack).
+GameObject* ScrollList(GameObject* parent, float x, float y, Vec2 size, const std::string& name) {
+  Image* back = Inset(parent, x, y, size, name);
+  auto* scroll = back->gameObject()->AddComponent<engine::ui::ScrollRect>();
+  scroll->horizontal = false;
+  scroll->vertical = true;
+  scroll->scrollSensitivity = 60;
+  RectTransform* viewport = RectTransform::Create("Viewport", back->gameObject());
+  viewport->StretchToParent(10, 10, 10, 10);
+  viewport->gameObject()->AddComponent<engine::ui::RectMask2D>();
+  RectTransform* content = RectTransform::Create("Content", viewport->gameObject());
+  content->setAnchors({0, 1}, {1, 1});
+  content->setPivot({0.5f, 1});
+  content->setSizeDelta({0, 0});
+  content->setAnchoredPosition({0, 0});
+  auto* stack = content->gameObject()->AddComponent<engine::ui::VerticalLayoutGroup>();
+  stack->setChildForceExpandHeight(false);
+  stack->setChildControlHeight(true);
+  stack->setChildControlWidth(true);
+  stack->setSpacing(8);
+  stack->setPadding({4, 4, 4, 4});
+  content->gameObject()->AddComponent<engine::ui::ContentSizeFitter>()->setVerticalFit(
+      engine::ui::ContentSizeFitter::FitMode::PreferredSize);
+  scroll->setViewport(viewport);
+  scroll->setContent(content);
+  return content->gameObject();
+}
+
+// A row frame of the catalogue lists with a fixed height.
+GameObject* Row(GameObject* parent, float height, const std::string& name) {
+  Image* frame = WindowSkin::Frame(parent, "slot", {600, height}, name);
+  frame->raycastTarget = false;
+  auto* layout = frame->gameObject()->AddComponent<engine::ui::LayoutElement>();
+  layout->setPreferredHeight(height);
+  layout->setMinHeight(height);
+  return frame->gameObject();
+}
+
+// The picture box of a row: a dark slot with the icon, and a second picture for the unknown.
+Image* IconBox(GameObject* row, float x, float y, float size, GameObject*& lockedOut, const std::string& lockedSprite) {
+  Image* box = WindowSkin::Frame(row, "panel_inner", {size, size}, "Picture");
+  WindowSkin::PlaceTopLeft(box->gameObject(), x, y, {size, size});
+  box->raycastTarget = false;
+  const float inner = size - 24;
+  Image* locked = ArtImage(box->gameObject(), lockedSprite, {inner, inner}, "Unknown");
+  locked->rectTransform()->AnchorAt({0.5f, 0.5f}, {inner, inner});
+  locked->preserveAspect = true;
+  locked->raycastTarget = false;
+  lockedOut = locked->gameObject();
+  Image* icon = engine::ui::UiFactory::CreateImage(box->gameObject(), {inner, inner}, engine::Color::White(), "Icon");
+  icon->rectTransform()->AnchorAt({0.5f, 0.5f}, {inner, inner});
+  icon->preserveAspect = true;
+  icon->raycastTarget = false;
+  return icon;
+}
+
+constexpr float kEnemyRowH = 128;
+
+GameObject* EnemyRow(GameObject* parent) {
+  GameObject* row = Row(parent, kEnemyRowH, "Enemy");
+  auto* refs = row->AddComponent<EnemyStatEntryUIReferences>();
+  GameObject* locked = nullptr;
+  refs->enemyIconImage = IconBox(row, 16, 14, 100, locked, "stats:unknown_enemy");
+  refs->lockedObject = locked;
+  refs->enemyIDText = Label(row, "", 136, 18, {80, 28}, WindowSkin::kSmallSize, WindowSkin::kMuted, TextAnchor::MiddleLeft, "Number");
+  refs->enemyNameText = Label(row, "", 136, 48, {256, 34}, WindowSkin::kBodySize, WindowSkin::kGold, TextAnchor::MiddleLeft, "Name");
+  refs->enemyNameText->setBold(true);
+  auto column = [&](float x, float w, const char* name) {
+    Text* t = Label(row, "", x, 22, {w, 84}, WindowSkin::kSmallSize, WindowSkin::kText, TextAnchor::UpperLeft, name);
+    t->setLineSpacing(10);
+    return t;
+  };
+  refs->hitpointsAndDamageText = column(404, 160, "Health Damage");
+  refs->movementAndAttackRateText = column(574, 176, "Defense Attack Rate");
+  refs->movementAndVisionText = column(756, 170, "Movement Vision");
+  refs->killsAndNextAndBonusText = column(932, 224, "Kills Bonus");
+  Image* barBack = WindowSkin::Frame(row, "progress_bg", {216, 20}, "Next Reveal");
+  WindowSkin::PlaceTopLeft(barBack->gameObject(), 932, 96, {216, 20});
+  barBack->raycastTarget = false;
+  Image* fill = WindowSkin::Frame(barBack->gameObject(), "progress_fill_gold", {180, 20}, "Fill");
+  fill->rectTransform()->StretchToParent();
+  fill->fillMethod = engine::FillMethod::Horizontal;
+  fill->fillOrigin = 0;
+  fill->setFillAmount(0);
+  fill->raycastTarget = false;
+  refs->nextRevealProgressBar = fill;
+  refs->progressBar = barBack->gameObject();
+  return row;
+}
+
+// The bestiary: the distance preview above the list of enemies.
+GameObject* BuildEnemies(GameObject* window, StatPanelReferences* refs, EnemyStatsPanelUI*& panelOut,
+                         GameObject*& controlsOut) {
+  RectTransform* page = RectTransform::Create("Enemies", window);
+  WindowSkin::PlaceTopLeft(page->gameObject(), kSide, kBodyY, {kWidth - 2 * kSide, kBodyH});
+  GameObject* root = page->gameObject();
+  RectTransform* controls = RectTransform::Create("Distance Preview", root);
+  WindowSkin::PlaceTopLeft(controls->gameObject(), 0, 0, {kWidth - 2 * kSide, 44});
+  Text* distance = Label(controls->gameObject(), "", 0, 4, {280, 36}, WindowSkin::kBodySize, WindowSkin::kGold,
+                         TextAnchor::MiddleLeft, "Distance");
+  distance->setBold(true);
+  engine::ui::Slider* slider = SkinSlider(controls->gameObject(), "Distance Slider", 290, 2, 600);
+  Label(controls->gameObject(), "Levels at this distance", 914, 4, {270, 36}, WindowSkin::kSmallSize,
+        WindowSkin::kMuted);
+  refs->enemyEntryParent = ScrollList(root, 0, 56, {kWidth - 2 * kSide, kBodyH - 56}, "Enemy List");
+  refs->enemyEntryTemplate = &EnemyRow;
+  auto* panel = root->AddComponent<EnemyStatsPanelUI>();
+  panel->references = refs;
+  panel->distanceSlider = slider;
+  panel->distanceText = distance;
+  panelOut = panel;
+  controlsOut = controls->gameObject();
+  return root;
 }
 
 // The lifetime totals: a block for travel and gathering, one for fighting.
@@ -282,6 +432,7 @@ GameObject* StatisticsWindow::Create(GameObject* canvas, TownWindowManager* wind
 
     Button* general = Tab(window, "General", kSide);
     Button* graphs = Tab(window, "Graphs", kSide + (kTabW + 12));
+    Button* enemies = Tab(window, "Enemies", kSide + 2 * (kTabW + 12));
 
     RectTransform* sortRow = RectTransform::Create("Sort Buttons", window);
     WindowSkin::PlaceTopLeft(sortRow->gameObject(), kSide, kSortY, {kWidth - 2 * kSide, kSortH});
@@ -296,12 +447,19 @@ GameObject* StatisticsWindow::Create(GameObject* canvas, TownWindowManager* wind
     GameObject* generalPage = BuildGeneral(window);
     RunStatsPanelUI* runPanel = nullptr;
     GameObject* graphsPage = BuildGraphs(window, runPanel);
+    auto* refs = window->AddComponent<StatPanelReferences>();
+    refs->tierBackgroundSprites = {};
+    EnemyStatsPanelUI* enemyPanel = nullptr;
+    GameObject* enemyControls = nullptr;
+    GameObject* enemiesPage = BuildEnemies(window, refs, enemyPanel, enemyControls);
 
     auto* tabs = window->AddComponent<TabPanelController>();
     tabs->generalButton = general;
     tabs->graphsButton = graphs;
     tabs->generalObjects = {generalPage};
     tabs->graphsObjects = {graphsPage};
+    tabs->enemiesButton = enemies;
+    tabs->enemiesObjects = {enemiesPage};
     tabs->Bind();
     tabs->ShowGeneral();
 
@@ -311,10 +469,13 @@ GameObject* StatisticsWindow::Create(GameObject* canvas, TownWindowManager* wind
     sorting->generalButton = general;
     sorting->graphsButton = graphs;
     sorting->runStatsPanel = runPanel;
+    sorting->enemiesButton = enemies;
+    sorting->enemyPanel = enemyPanel;
+    sorting->enemyDistanceControls = enemyControls;
     sorting->Bind();
     // The chosen tab's button is the disabled one.
     auto* tabGroup = window->AddComponent<ButtonToggleGroup>();
-    tabGroup->buttons = {general, graphs};
+    tabGroup->buttons = {general, graphs, enemies};
     general->setInteractable(false);
   }
   if (windows) windows->SetWindow(windows->stats, window);

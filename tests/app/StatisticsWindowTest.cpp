@@ -18,6 +18,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
 #include "foundation/core/Oracle.h"
+#include "hero/enemies/EnemyData.h"
+#include "hero/enemies/EnemyKillTracker.h"
+#include "foundation/text/CalcUtils.h"
+#include "town/EnemyStatEntryUIReferences.h"
+#include "town/EnemyStatsPanelUI.h"
 #include "town/RunBarUI.h"
 #include "town/RunStatUIReferences.h"
 #include "town/RunStatsPanelUI.h"
@@ -28,6 +33,7 @@
 
 using namespace app_test;
 using Dunmarrow::Stats::GameplayStatTracker;
+using Dunmarrow::UI::EnemyStatsPanelUI;
 using Dunmarrow::UI::RunBarUI;
 using Dunmarrow::UI::RunStatsPanelUI;
 using Dunmarrow::UI::RunStatUIReferences;
@@ -303,6 +309,95 @@ TEST_F(StatisticsWindowRender, GraphEdgesAndSortRow) {
   for (auto [name, label] : labels) EXPECT_EQ(Dunmarrow::UI::StatSortingManager::PrettyLabel(name), label);
 }
 
+// The bestiary: kills reveal one stat per threshold; the distance preview moves levels and ranges.
+TEST_F(StatisticsWindowGame, BestiaryRevealsByKillsAndPreviewsDistance) {
+  Boot();
+  GameData& data = Harrowick::Oracle::oracle->saveData;
+  data.EnemyKills = std::map<std::string, double>{{"Slime", 9}, {"Skeleton Archer", 10}, {"Skeleton Mage", 100000}};
+  auto* kills = Dunmarrow::Stats::EnemyKillTracker::Instance();
+  ASSERT_NE(kills, nullptr);
+  kills->LoadState();
+  GameplayStatTracker::Instance()->SetMaxRunDistance(1000);
+  using Dunmarrow::Enemies::EnemyData;
+  auto* slime = engine::ContentDatabase::FindByName<EnemyData>("Slime");
+  auto* archer = engine::ContentDatabase::FindByName<EnemyData>("Skeleton Archer");
+  auto* mage = engine::ContentDatabase::FindByName<EnemyData>("Skeleton Mage");
+  ASSERT_TRUE(slime && archer && mage);
+
+  engine::GameObject* window = OpenStats();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(UiQuery::ClickButton("Enemies"));
+  Frames(2);
+  auto* panel = window->GetComponentInChildren<EnemyStatsPanelUI>(true);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(panel->distanceSlider->gameObject()->activeInHierarchy());
+  EXPECT_EQ(Visible(panel->distanceText), "Distance | 1,000");
+  auto row = [&](const EnemyData* e) { return panel->entries.at(e).get(); };
+  auto lvl = [](const EnemyData* e, float d) { return std::to_string(e->GetLevel(std::max(0.0f, d - e->minX))); };
+
+  // 9 kills: the name and level, every stat unknown, the next threshold 10.
+  EXPECT_EQ(Visible(row(slime)->enemyNameText), "Slime | " + lvl(slime, 1000));
+  EXPECT_EQ(Visible(row(slime)->enemyIDText), "#0");
+  EXPECT_EQ(Visible(row(slime)->hitpointsAndDamageText), "Health: ???\nDamage: ???");
+  EXPECT_EQ(Visible(row(slime)->movementAndAttackRateText), "Defense: ???\nAttack Rate: ???");
+  EXPECT_EQ(Visible(row(slime)->killsAndNextAndBonusText), "Kills: 9 / 10\nBonus Damage: 0%");
+  EXPECT_FLOAT_EQ(row(slime)->nextRevealProgressBar->fillAmount(), 0.9f);
+  EXPECT_TRUE(row(slime)->enemyIconImage->enabled());
+  // 10 kills: the damage, a quarter more damage dealt to it.
+  const int archerLevel = archer->GetLevel(1000 - archer->minX);
+  EXPECT_EQ(Visible(row(archer)->hitpointsAndDamageText),
+            "Health: ???\nDamage: " + Harrowick::Utilities::CalcUtils::FormatNumber(archer->GetDamageForLevel(archerLevel), true));
+  EXPECT_NE(Visible(row(archer)->killsAndNextAndBonusText).find("Bonus Damage: 25%"), std::string::npos);
+  // 100,000 kills: everything, no next threshold and no bar, double damage.
+  const int mageLevel = mage->GetLevel(1000 - mage->minX);
+  const float f = mage->GetDefenseForLevel(mageLevel);
+  EXPECT_EQ(Visible(row(mage)->movementAndAttackRateText),
+            "Defense: " + std::to_string(static_cast<int>(std::lround(100 * f / (f + 25)))) + "%\nAttack Rate: 0.50");
+  EXPECT_EQ(Visible(row(mage)->movementAndVisionText), "Movement: 2.00\nVision: 8.00");
+  EXPECT_NE(Visible(row(mage)->killsAndNextAndBonusText).find("Bonus Damage: 200%"), std::string::npos);
+  EXPECT_EQ(Visible(row(mage)->killsAndNextAndBonusText).find(" / "), std::string::npos);
+  EXPECT_FALSE(row(mage)->progressBar->activeSelf());
+
+  // Closer to town than the mage's range: "-" for its level and revealed values.
+  panel->distanceSlider->setValue(30);
+  EXPECT_EQ(Visible(panel->distanceText), "Distance | 30");
+  EXPECT_EQ(Visible(row(mage)->enemyNameText), "Skeleton Mage | -");
+  EXPECT_EQ(Visible(row(mage)->hitpointsAndDamageText), "Health: -\nDamage: -");
+  EXPECT_EQ(Visible(row(mage)->movementAndVisionText), "Movement: -\nVision: -");
+  EXPECT_EQ(Visible(row(archer)->hitpointsAndDamageText).rfind("Health: ???", 0), 0u);
+
+  // Sorting: a stat lists the enemies that reveal it first, by that stat.
+  using Order = std::vector<const EnemyData*>;
+  EXPECT_EQ(panel->Order(), (Order{slime, archer, mage}));
+  ASSERT_TRUE(UiQuery::ClickButton("Health"));
+  EXPECT_EQ(panel->Order(), (Order{mage, slime, archer}));
+  ASSERT_TRUE(UiQuery::ClickButton("Damage"));
+  EXPECT_EQ(panel->Order(), (Order{mage, archer, slime}));
+  EXPECT_FALSE(UiQuery::FindButton("Damage")->interactable());
+  ASSERT_NE(UiQuery::FindButton("Attack Rate"), nullptr);
+  ASSERT_NE(UiQuery::FindButton("Move Speed"), nullptr);
+
+  // Away and back: the chosen mode is still the disabled one and the preview is back.
+  ASSERT_TRUE(UiQuery::ClickButton("Graphs"));
+  EXPECT_FALSE(panel->distanceSlider->gameObject()->activeInHierarchy());
+  ASSERT_TRUE(UiQuery::ClickButton("Enemies"));
+  EXPECT_TRUE(panel->distanceSlider->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(UiQuery::FindButton("Damage")->interactable());
+  EXPECT_TRUE(UiQuery::FindButton("Default")->interactable());
+
+  // An enemy never killed is a silhouette with no name.
+  data.EnemyKills = std::map<std::string, double>{{"Skeleton Mage", 100000}};
+  kills->LoadState();
+  Frames(12);
+  EXPECT_EQ(Visible(row(slime)->enemyNameText), "???");
+  EXPECT_FALSE(row(slime)->enemyIconImage->enabled());
+  EXPECT_TRUE(row(slime)->lockedObject->activeSelf());
+  EXPECT_EQ(panel->Order(), (Order{mage, slime, archer}));
+  ASSERT_TRUE(UiQuery::ClickButton("Default"));
+  EXPECT_EQ(panel->Order(), (Order{mage, slime, archer}));
+}
+
 // Huge, negative and non-finite numbers from a damaged or imported save read as plain values.
 TEST_F(StatisticsWindowRender, DamagedSaveShowsClampedNumbers) {
   Boot();
@@ -354,6 +449,17 @@ TEST_F(StatisticsWindowRender, DamagedSaveShowsClampedNumbers) {
   EXPECT_EQ(seen.find('<'), std::string::npos) << seen;
   EXPECT_EQ(Visible(graph->runStatUI->mapTypeText).size(), std::string("Map: ").size() + 32) << seen;
   Render("damaged");
+}
+
+TEST_F(StatisticsWindowRender, Bestiary) {
+  Boot();
+  Harrowick::Oracle::oracle->saveData.EnemyKills =
+      std::map<std::string, double>{{"Slime", 1234}, {"Skeleton Archer", 57}};
+  Dunmarrow::Stats::EnemyKillTracker::Instance()->LoadState();
+  GameplayStatTracker::Instance()->SetMaxRunDistance(640);
+  ASSERT_NE(OpenStats(), nullptr);
+  ASSERT_TRUE(UiQuery::ClickButton("Enemies"));
+  Render("bestiary");
 }
 
 }  // namespace
