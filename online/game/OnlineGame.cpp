@@ -1,13 +1,46 @@
 #include "online/game/OnlineGame.h"
 
+#include "engine/core/Runtime.h"
+#include "engine/core/StartupHooks.h"
+#include "online/svc/LocalProfile.h"
 #include "online/svc/SvcInitializer.h"
 #include "online/svc/SvcLeaderboardsReporter.h"
+#include "online/svc/UniqueNameService.h"
+#include "town/SettingsPanelUI.h"
 
 namespace Dunmarrow::Online {
 
+using namespace Harrowick::SVC;
+
 void OnlineGame::RegisterStartupHooks() {
-  Harrowick::SVC::SvcInitializer::RegisterStartupHooks();
-  Harrowick::SVC::SvcLeaderboardsReporter::RegisterStartupHooks();
+  SvcInitializer::RegisterStartupHooks();
+  SvcLeaderboardsReporter::RegisterStartupHooks();
+  engine::StartupHooks::Add(engine::StartupPhase::BeforeSceneLoad, [] { AttachToScenes(); });
+}
+
+void OnlineGame::AttachToScenes() {
+  static const int owner = 0;
+  auto& loaded = engine::Runtime::Current().sceneLoaded;
+  loaded.UnsubscribeOwner(&owner);
+  loaded.Subscribe([](const std::string& scene) { OnSceneLoaded(scene); }, &owner);
+}
+
+void OnlineGame::OnSceneLoaded(const std::string&) {
+  auto& rt = engine::Runtime::Current();
+  if (auto* settings = rt.FindObjectOfType<UI::SettingsPanelUI>(true)) {
+    settings->getDisplayName = [](UI::SettingsPanelUI::NameCallback done) {
+      LocalProfile::GetMyDisplayNameAsync().Then({}, [done](const Task<std::optional<std::string>>& t) {
+        if (t.Faulted()) done(false, t.Error().message);
+        else done(true, t.Value().value_or(""));
+      });
+    };
+    settings->setUniqueName = [](const std::string& name, UI::SettingsPanelUI::NameCallback done) {
+      UniqueNameService::SetUniqueAsync(name).Then({}, [done](const Task<UniqueNameService::Answer>& t) {
+        if (t.Faulted()) done(false, UniqueNameService::FailedMessage);
+        else done(t.Value().first, t.Value().second);
+      });
+    };
+  }
 }
 
 }  // namespace Dunmarrow::Online

@@ -1,12 +1,19 @@
 #pragma once
+#include <string>
 
 namespace Dunmarrow::Online {
 
 // Puts the online pieces into the game the executable boots: the sign-in before the first
-// scene and the best-distance reporter after it.
+// scene, the best-distance reporter after it, and, whenever the main scene stands, the options
+// window's display-name row. The town layer knows nothing of the online services; this joins
+// them from above.
 class OnlineGame {
  public:
   static void RegisterStartupHooks();
+  // Joins the current runtime's scene loads (the start-up hook calls it; tests call it directly).
+  static void AttachToScenes();
+  // Connects the online pieces to the scene that just loaded.
+  static void OnSceneLoaded(const std::string& scene);
 };
 
 }  // namespace Dunmarrow::Online

@@ -63,3 +63,39 @@ TEST_F(OnlineLeaderboardGame, TheBestDistanceReachesTheEmbeddedBoardEveryFewSeco
 }
 
 }  // namespace
+
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiQuery.h"
+#include "online/game/OnlineGame.h"
+#include "online/svc/LocalProfile.h"
+#include "online/svc/UniqueNameService.h"
+#include "town/SettingsPanelUI.h"
+#include "town/TownWindowManager.h"
+
+namespace {
+
+TEST_F(OnlineLeaderboardGame, TheOptionsNameRowSetsTheDisplayNameOnTheBackend) {
+  UniqueNameService::ResetForTests();
+  Dunmarrow::Online::OnlineGame::AttachToScenes();
+  BootOnline();
+  auto* m = Dunmarrow::UI::TownWindowManager::Instance();
+  ASSERT_NE(m, nullptr);
+  m->options.button->Press();
+  auto* ui = m->options.window->GetComponent<Dunmarrow::UI::SettingsPanelUI>();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_TRUE(ui->setUniqueName);
+  Frames(2);
+  ASSERT_TRUE(engine::ui::UiQuery::ClickButton("Save Files"));
+  ui->newUsernameInput->setText("Bob");
+  ui->applyUsernameButton->Press();
+  ASSERT_TRUE(PlayUntil([&] { return ui->currentUsernameText->text() == "Bob"; })) << ui->usernameStatusText->text();
+  EXPECT_EQ(ui->usernameStatusText->text(), "Name updated.");
+  EXPECT_EQ(Dunmarrow::Online::OnlineBackend::Current().PlayerName().rfind("Bob#", 0), 0u);
+  auto mine = LocalProfile::GetMyDisplayNameAsync();
+  ASSERT_TRUE(PlayUntil([&] { return mine.Done(); }));
+  EXPECT_EQ(mine.Value(), std::optional<std::string>("Bob"));
+}
+
+}  // namespace
