@@ -27,11 +27,6 @@ using Stats::EnemyKillTracker;
 
 namespace {
 
-bool Approximately(float a, float b) {
-  return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)),
-                                     std::numeric_limits<float>::denorm_min() * 8);
-}
-
 void SetText(const engine::Ref<engine::ui::Text>& t, const std::string& s) {
   if (auto* label = t.get(); label && label->text() != s) label->setText(s);
 }
@@ -126,7 +121,7 @@ void EnemyStatsPanelUI::UpdateEntry(const EnemyData* e, EnemyStatEntryUIReferenc
   const bool spawnable = d >= e->minX && (d <= e->maxX || std::isinf(e->maxX));
   if (auto it = lastDisplayed.find(e); it != lastDisplayed.end()) {
     const auto& [k, r, b, l, s] = it->second;
-    if (k == kills && r == reveal && l == level && s == spawnable && Approximately(b, bonus)) return;
+    if (k == kills && r == reveal && l == level && s == spawnable && StatNumber::Approximately(b, bonus)) return;
   }
   lastDisplayed[e] = {kills, reveal, bonus, level, spawnable};
 
@@ -209,11 +204,7 @@ void EnemyStatsPanelUI::SortEntries() {
 std::vector<const EnemyData*> EnemyStatsPanelUI::Order() const {
   std::vector<std::pair<int, const EnemyData*>> rows;
   for (const auto& [e, ref] : entries)
-    if (const EnemyStatEntryUIReferences* row = ref.get()) {
-      const engine::GameObject* go = row->gameObject();
-      const auto& siblings = go->parent() ? go->parent()->children() : std::vector<engine::GameObject*>{};
-      rows.emplace_back(static_cast<int>(std::find(siblings.begin(), siblings.end(), go) - siblings.begin()), e);
-    }
+    if (const EnemyStatEntryUIReferences* row = ref.get()) rows.emplace_back(StatNumber::SiblingIndex(row->gameObject()), e);
   std::sort(rows.begin(), rows.end());
   std::vector<const EnemyData*> out;
   for (auto& [i, e] : rows) out.push_back(e);

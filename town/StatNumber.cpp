@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
 #include "foundation/text/CalcUtils.h"
 
@@ -34,6 +36,18 @@ std::string StatNumber::Name(std::string_view text) {
     out.push_back(ch);
   }
   return out;
+}
+
+bool StatNumber::Approximately(double a, double b) {
+  return std::fabs(b - a) < std::max(1e-6 * std::max(std::fabs(a), std::fabs(b)),
+                                     8.0 * std::numeric_limits<float>::denorm_min());
+}
+
+int StatNumber::SiblingIndex(const engine::GameObject* go) {
+  const engine::GameObject* parent = go ? go->parent() : nullptr;
+  if (!parent) return 0;
+  const auto& siblings = parent->children();
+  return static_cast<int>(std::find(siblings.begin(), siblings.end(), go) - siblings.begin());
 }
 
 }  // namespace Dunmarrow::UI

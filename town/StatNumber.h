@@ -2,6 +2,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class GameObject;
+}
+
 namespace Dunmarrow::UI {
 
 // Numbers and names from the save as the statistics window shows them. A damaged or imported
@@ -28,6 +32,11 @@ class StatNumber {
   // A saved name as plain text: control characters and rich-text brackets dropped, cut to
   // kMaxNameLength characters.
   static std::string Name(std::string_view text);
+  // Equal within a relative 0.000001 (or eight times the smallest float): a value that only
+  // drifted in its last digits needs no rewrite.
+  static bool Approximately(double a, double b);
+  // The object's place among its parent's children (0 without a parent).
+  static int SiblingIndex(const engine::GameObject* go);
 };
 
 }  // namespace Dunmarrow::UI

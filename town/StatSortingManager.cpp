@@ -90,6 +90,24 @@ void StatSortingManager::BuildButtons() {
         });
       break;
     }
+    case kTasks: {
+      static constexpr std::array<std::string_view, 4> names{"Default", "Completions", "TaskTime", "Unknown"};
+      for (int m = 0; m < static_cast<int>(names.size()); ++m)
+        AddButton(names[static_cast<size_t>(m)], m, [this](int mode) {
+          taskMode = static_cast<TaskStatsPanelUI::SortMode>(mode);
+          if (auto* panel = taskPanel.get()) panel->SetSortMode(taskMode);
+        });
+      break;
+    }
+    case kItems: {
+      static constexpr std::array<std::string_view, 5> names{"Default", "Tier", "Collected", "Spent", "Unknown"};
+      for (int m = 0; m < static_cast<int>(names.size()); ++m)
+        AddButton(names[static_cast<size_t>(m)], m, [this](int mode) {
+          itemMode = static_cast<ItemStatsPanelUI::SortMode>(mode);
+          if (auto* panel = itemPanel.get()) panel->SetSortMode(itemMode);
+        });
+      break;
+    }
     default:
       break;
   }
@@ -99,6 +117,8 @@ int StatSortingManager::ChosenMode() const {
   switch (currentTab) {
     case kGraphs: return static_cast<int>(runMode);
     case kEnemies: return static_cast<int>(enemyMode);
+    case kTasks: return static_cast<int>(taskMode);
+    case kItems: return static_cast<int>(itemMode);
     default: return -1;
   }
 }

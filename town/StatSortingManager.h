@@ -8,7 +8,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "town/EnemyStatsPanelUI.h"
+#include "town/ItemStatsPanelUI.h"
 #include "town/RunStatsPanelUI.h"
+#include "town/TaskStatsPanelUI.h"
 
 namespace engine::ui {
 class Button;
@@ -30,6 +32,8 @@ class StatSortingManager : public engine::Component {
   std::function<StatSortButton*(engine::GameObject* parent)> buttonTemplate;
   engine::Ref<engine::ui::Button> generalButton, graphsButton, enemiesButton, tasksButton, itemsButton;
   engine::Ref<EnemyStatsPanelUI> enemyPanel;
+  engine::Ref<TaskStatsPanelUI> taskPanel;
+  engine::Ref<ItemStatsPanelUI> itemPanel;
   engine::Ref<RunStatsPanelUI> runStatsPanel;
   engine::Ref<engine::GameObject> enemyDistanceControls;
 
@@ -37,6 +41,8 @@ class StatSortingManager : public engine::Component {
   std::map<const StatSortButton*, int> buttonModes;
   int currentTab = -1;
   EnemyStatsPanelUI::SortMode enemyMode = EnemyStatsPanelUI::SortMode::Default;
+  TaskStatsPanelUI::SortMode taskMode = TaskStatsPanelUI::SortMode::Default;
+  ItemStatsPanelUI::SortMode itemMode = ItemStatsPanelUI::SortMode::Default;
   RunStatsPanelUI::GraphMode runMode = RunStatsPanelUI::GraphMode::Distance;
 
   void ShowGeneral() { SetTab(kGeneral); }

@@ -6,6 +6,7 @@
 #include "engine/draw/Sprites.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
@@ -21,6 +22,8 @@
 #include "town/EnemyStatEntryUIReferences.h"
 #include "town/EnemyStatsPanelUI.h"
 #include "town/GeneralStatsPanelUI.h"
+#include "town/ItemEntryUIReferences.h"
+#include "town/ItemStatsPanelUI.h"
 #include "town/RunBarUI.h"
 #include "town/RunStatUIReferences.h"
 #include "town/RunStatsPanelUI.h"
@@ -28,6 +31,8 @@
 #include "town/StatSortButton.h"
 #include "town/StatSortingManager.h"
 #include "town/TabPanelController.h"
+#include "town/TaskStatEntryUIReferences.h"
+#include "town/TaskStatsPanelUI.h"
 #include "town/TownWindowManager.h"
 #include "world/ui/GeneralStatsUIReferences.h"
 #include "world/ui/WindowSkin.h"
@@ -139,7 +144,7 @@ engine::ui::Slider* SkinSlider(GameObject* parent, const std::string& name, floa
 }
 
 // A scrolling list in an inset frame; returns the list's content (a vertical stack).
-GameObject* ScrollList(GameObject* parent, float x, float y, Vec2 size, const std::string& name) {
+GameObject* ScrollList(GameObject* parent, float x, float y, Vec2 size, const std::string& name, Vec2 cell = {0, 0}) {
   Image* back = Inset(parent, x, y, size, name);
   auto* scroll = back->gameObject()->AddComponent<engine::ui::ScrollRect>();
   scroll->horizontal = false;
@@ -153,12 +158,22 @@ GameObject* ScrollList(GameObject* parent, float x, float y, Vec2 size, const st
   content->setPivot({0.5f, 1});
   content->setSizeDelta({0, 0});
   content->setAnchoredPosition({0, 0});
-  auto* stack = content->gameObject()->AddComponent<engine::ui::VerticalLayoutGroup>();
-  stack->setChildForceExpandHeight(false);
-  stack->setChildControlHeight(true);
-  stack->setChildControlWidth(true);
-  stack->setSpacing(8);
-  stack->setPadding({4, 4, 4, 4});
+  if (cell.x > 0) {
+    // Cards in two columns.
+    auto* grid = content->gameObject()->AddComponent<engine::ui::GridLayoutGroup>();
+    grid->setCellSize(cell);
+    grid->setSpacing({8, 8});
+    grid->setConstraint(engine::ui::GridLayoutGroup::Constraint::FixedColumnCount);
+    grid->setConstraintCount(2);
+    grid->setPadding({4, 4, 4, 4});
+  } else {
+    auto* stack = content->gameObject()->AddComponent<engine::ui::VerticalLayoutGroup>();
+    stack->setChildForceExpandHeight(false);
+    stack->setChildControlHeight(true);
+    stack->setChildControlWidth(true);
+    stack->setSpacing(8);
+    stack->setPadding({4, 4, 4, 4});
+  }
   content->gameObject()->AddComponent<engine::ui::ContentSizeFitter>()->setVerticalFit(
       engine::ui::ContentSizeFitter::FitMode::PreferredSize);
   scroll->setViewport(viewport);
@@ -182,11 +197,14 @@ Image* IconBox(GameObject* row, float x, float y, float size, GameObject*& locke
   WindowSkin::PlaceTopLeft(box->gameObject(), x, y, {size, size});
   box->raycastTarget = false;
   const float inner = size - 24;
-  Image* locked = ArtImage(box->gameObject(), lockedSprite, {inner, inner}, "Unknown");
-  locked->rectTransform()->AnchorAt({0.5f, 0.5f}, {inner, inner});
-  locked->preserveAspect = true;
-  locked->raycastTarget = false;
-  lockedOut = locked->gameObject();
+  lockedOut = nullptr;
+  if (!lockedSprite.empty()) {
+    Image* locked = ArtImage(box->gameObject(), lockedSprite, {inner, inner}, "Unknown");
+    locked->rectTransform()->AnchorAt({0.5f, 0.5f}, {inner, inner});
+    locked->preserveAspect = true;
+    locked->raycastTarget = false;
+    lockedOut = locked->gameObject();
+  }
   Image* icon = engine::ui::UiFactory::CreateImage(box->gameObject(), {inner, inner}, engine::Color::White(), "Icon");
   icon->rectTransform()->AnchorAt({0.5f, 0.5f}, {inner, inner});
   icon->preserveAspect = true;
@@ -251,6 +269,71 @@ GameObject* BuildEnemies(GameObject* window, StatPanelReferences* refs, EnemySta
   panelOut = panel;
   controlsOut = controls->gameObject();
   return root;
+}
+
+constexpr float kTaskRowH = 104;
+
+GameObject* TaskRow(GameObject* parent) {
+  GameObject* row = Row(parent, kTaskRowH, "Task");
+  auto* refs = row->AddComponent<TaskStatEntryUIReferences>();
+  GameObject* locked = nullptr;
+  refs->entryIconImage = IconBox(row, 14, 12, 80, locked, "");
+  refs->entryIDText = Label(row, "", 112, 16, {80, 28}, WindowSkin::kSmallSize, WindowSkin::kMuted, TextAnchor::MiddleLeft, "Number");
+  refs->entryNameText = Label(row, "", 112, 44, {280, 34}, WindowSkin::kBodySize, WindowSkin::kGold, TextAnchor::MiddleLeft, "Name");
+  refs->entryNameText->setBold(true);
+  refs->entryCompletionsTimeOnTaskExperienceText =
+      Label(row, "", 420, 12, {330, 84}, WindowSkin::kSmallSize, WindowSkin::kText, TextAnchor::UpperLeft, "Completions");
+  refs->entryCompletionsTimeOnTaskExperienceText->setLineSpacing(4);
+  refs->entrySpawnDistanceText =
+      Label(row, "", 770, 24, {390, 60}, WindowSkin::kSmallSize, WindowSkin::kText, TextAnchor::UpperLeft, "Spawn Distance");
+  refs->entrySpawnDistanceText->setLineSpacing(4);
+  return row;
+}
+
+constexpr Vec2 kItemCell{578, 128};
+
+GameObject* ItemRow(GameObject* parent) {
+  Image* frame = WindowSkin::Frame(parent, "slot", kItemCell, "Item");
+  frame->raycastTarget = false;
+  GameObject* row = frame->gameObject();
+  auto* refs = row->AddComponent<ItemEntryUIReferences>();
+  Image* back = ArtImage(row, "stats:tier_1", {96, 96}, "Tier");
+  WindowSkin::PlaceTopLeft(back->gameObject(), 16, 16, {96, 96});
+  back->raycastTarget = false;
+  refs->tierBackgroundImage = back;
+  Image* icon = engine::ui::UiFactory::CreateImage(back->gameObject(), {64, 64}, engine::Color::White(), "Icon");
+  icon->rectTransform()->AnchorAt({0.5f, 0.5f}, {64, 64});
+  icon->preserveAspect = true;
+  icon->raycastTarget = false;
+  refs->entryIconImage = icon;
+  refs->entryIDText = Label(row, "", 128, 12, {60, 28}, WindowSkin::kSmallSize, WindowSkin::kMuted, TextAnchor::MiddleLeft, "Number");
+  refs->entryNameText = Label(row, "", 188, 10, {370, 32}, 22, WindowSkin::kGold, TextAnchor::MiddleLeft, "Name");
+  refs->entryNameText->setBold(true);
+  refs->entryHeldCollectedSpentText = Label(row, "", 128, 44, {200, 76}, 18, WindowSkin::kText, TextAnchor::UpperLeft, "Counts");
+  refs->bestPerMinuteText = Label(row, "", 334, 44, {236, 76}, 18, WindowSkin::kText, TextAnchor::UpperLeft, "Best");
+  return row;
+}
+
+GameObject* BuildTasks(GameObject* window, StatPanelReferences* refs, TaskStatsPanelUI*& panelOut) {
+  RectTransform* page = RectTransform::Create("Tasks", window);
+  WindowSkin::PlaceTopLeft(page->gameObject(), kSide, kBodyY, {kWidth - 2 * kSide, kBodyH});
+  refs->taskEntryParent = ScrollList(page->gameObject(), 0, 0, {kWidth - 2 * kSide, kBodyH}, "Task List");
+  refs->taskEntryTemplate = &TaskRow;
+  auto* panel = page->gameObject()->AddComponent<TaskStatsPanelUI>();
+  panel->references = refs;
+  panelOut = panel;
+  return page->gameObject();
+}
+
+GameObject* BuildItems(GameObject* window, StatPanelReferences* refs, ItemStatsPanelUI*& panelOut) {
+  RectTransform* page = RectTransform::Create("Items", window);
+  WindowSkin::PlaceTopLeft(page->gameObject(), kSide, kBodyY, {kWidth - 2 * kSide, kBodyH});
+  refs->itemEntryParent = ScrollList(page->gameObject(), 0, 0, {kWidth - 2 * kSide, kBodyH}, "Item List", kItemCell);
+  refs->itemEntryTemplate = &ItemRow;
+  auto* panel = page->gameObject()->AddComponent<ItemStatsPanelUI>();
+  panel->references = refs;
+  panelOut = panel;
+  return page->gameObject();
 }
 
 // The lifetime totals: a block for travel and gathering, one for fighting.
@@ -433,6 +516,8 @@ GameObject* StatisticsWindow::Create(GameObject* canvas, TownWindowManager* wind
     Button* general = Tab(window, "General", kSide);
     Button* graphs = Tab(window, "Graphs", kSide + (kTabW + 12));
     Button* enemies = Tab(window, "Enemies", kSide + 2 * (kTabW + 12));
+    Button* tasks = Tab(window, "Tasks", kSide + 3 * (kTabW + 12));
+    Button* items = Tab(window, "Items", kSide + 4 * (kTabW + 12));
 
     RectTransform* sortRow = RectTransform::Create("Sort Buttons", window);
     WindowSkin::PlaceTopLeft(sortRow->gameObject(), kSide, kSortY, {kWidth - 2 * kSide, kSortH});
@@ -448,10 +533,15 @@ GameObject* StatisticsWindow::Create(GameObject* canvas, TownWindowManager* wind
     RunStatsPanelUI* runPanel = nullptr;
     GameObject* graphsPage = BuildGraphs(window, runPanel);
     auto* refs = window->AddComponent<StatPanelReferences>();
-    refs->tierBackgroundSprites = {};
+    for (const char* id : {"stats:tier_1", "stats:tier_2", "stats:tier_3", "stats:tier_4", "stats:tier_crafted"})
+      if (const engine::Sprite* sprite = engine::Sprites::Get(id)) refs->tierBackgroundSprites.push_back(sprite);
     EnemyStatsPanelUI* enemyPanel = nullptr;
     GameObject* enemyControls = nullptr;
     GameObject* enemiesPage = BuildEnemies(window, refs, enemyPanel, enemyControls);
+    TaskStatsPanelUI* taskPanel = nullptr;
+    GameObject* tasksPage = BuildTasks(window, refs, taskPanel);
+    ItemStatsPanelUI* itemPanel = nullptr;
+    GameObject* itemsPage = BuildItems(window, refs, itemPanel);
 
     auto* tabs = window->AddComponent<TabPanelController>();
     tabs->generalButton = general;
@@ -460,6 +550,10 @@ GameObject* StatisticsWindow::Create(GameObject* canvas, TownWindowManager* wind
     tabs->graphsObjects = {graphsPage};
     tabs->enemiesButton = enemies;
     tabs->enemiesObjects = {enemiesPage};
+    tabs->tasksButton = tasks;
+    tabs->tasksObjects = {tasksPage};
+    tabs->itemsButton = items;
+    tabs->itemsObjects = {itemsPage};
     tabs->Bind();
     tabs->ShowGeneral();
 
@@ -472,10 +566,14 @@ GameObject* StatisticsWindow::Create(GameObject* canvas, TownWindowManager* wind
     sorting->enemiesButton = enemies;
     sorting->enemyPanel = enemyPanel;
     sorting->enemyDistanceControls = enemyControls;
+    sorting->tasksButton = tasks;
+    sorting->taskPanel = taskPanel;
+    sorting->itemsButton = items;
+    sorting->itemPanel = itemPanel;
     sorting->Bind();
     // The chosen tab's button is the disabled one.
     auto* tabGroup = window->AddComponent<ButtonToggleGroup>();
-    tabGroup->buttons = {general, graphs, enemies};
+    tabGroup->buttons = {general, graphs, enemies, tasks, items};
     general->setInteractable(false);
   }
   if (windows) windows->SetWindow(windows->stats, window);

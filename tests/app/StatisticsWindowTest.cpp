@@ -23,10 +23,17 @@
 #include "foundation/text/CalcUtils.h"
 #include "town/EnemyStatEntryUIReferences.h"
 #include "town/EnemyStatsPanelUI.h"
+#include "town/ItemEntryUIReferences.h"
+#include "town/ItemStatsPanelUI.h"
 #include "town/RunBarUI.h"
 #include "town/RunStatUIReferences.h"
 #include "town/RunStatsPanelUI.h"
 #include "town/StatSortingManager.h"
+#include "town/TaskStatEntryUIReferences.h"
+#include "town/TaskStatsPanelUI.h"
+#include "world/resources/Resource.h"
+#include "world/resources/ResourceManager.h"
+#include "world/tasks/TaskData.h"
 #include "town/TownWindowManager.h"
 #include "world/stats/GameplayStatTracker.h"
 #include "world/ui/GeneralStatsUIReferences.h"
@@ -34,6 +41,8 @@
 using namespace app_test;
 using Dunmarrow::Stats::GameplayStatTracker;
 using Dunmarrow::UI::EnemyStatsPanelUI;
+using Dunmarrow::UI::ItemStatsPanelUI;
+using Dunmarrow::UI::TaskStatsPanelUI;
 using Dunmarrow::UI::RunBarUI;
 using Dunmarrow::UI::RunStatsPanelUI;
 using Dunmarrow::UI::RunStatUIReferences;
@@ -398,6 +407,132 @@ TEST_F(StatisticsWindowGame, BestiaryRevealsByKillsAndPreviewsDistance) {
   EXPECT_EQ(panel->Order(), (Order{mage, slime, archer}));
 }
 
+// The catalogues: what is held, gathered and spent of every resource, and what every task kind
+// has given; what was never met reads "???".
+TEST_F(StatisticsWindowGame, ItemAndTaskCataloguesSortAndHideTheUnmet) {
+  Boot();
+  using Dunmarrow::Upgrades::Resource;
+  using Dunmarrow::Upgrades::ResourceManager;
+  auto* inventory = ResourceManager::Instance();
+  auto* tracker = GameplayStatTracker::Instance();
+  ASSERT_TRUE(inventory && tracker);
+  std::vector<Resource*> all;
+  for (Resource* r : engine::ContentDatabase::LoadAll<Resource>("Resource Items")) all.push_back(r);
+  std::sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->resourceID < b->resourceID; });
+  Resource* crafted = nullptr;
+  std::vector<Resource*> plain;
+  for (Resource* r : all) {
+    if (!r->DisableAlterWisp)
+      plain.push_back(r);
+    else if (!crafted)
+      crafted = r;
+  }
+  ASSERT_GE(plain.size(), 3u);
+  ASSERT_NE(crafted, nullptr);
+  // One gathered and all spent, one gathered a lot, one crafted.
+  inventory->Add(plain[0], 5, false, true, false);
+  ASSERT_TRUE(inventory->Spend(plain[0], 5));
+  inventory->Add(plain[2], 500, false, true, false);
+  inventory->Add(crafted, 2, false, true, false);
+
+  engine::GameObject* window = OpenStats();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(UiQuery::ClickButton("Items"));
+  Frames(2);
+  auto* items = window->GetComponentInChildren<ItemStatsPanelUI>(true);
+  ASSERT_NE(items, nullptr);
+  ASSERT_EQ(items->entries.size(), all.size());
+  auto item = [&](const Resource* r) { return items->entries.at(r).get(); };
+  EXPECT_EQ(Visible(item(plain[0])->entryNameText), plain[0]->name);
+  EXPECT_EQ(Visible(item(plain[0])->entryHeldCollectedSpentText), "Count: 0\nCollected: 5\nSpent: 5");
+  EXPECT_EQ(Visible(item(plain[1])->entryNameText), "???");
+  EXPECT_EQ(Visible(item(plain[1])->bestPerMinuteText).rfind("Min Distance: ???\nAW Power: ", 0), 0u);
+  EXPECT_FALSE(item(plain[1])->entryIconImage->enabled());
+  EXPECT_EQ(Visible(item(crafted)->bestPerMinuteText).rfind("Crafted\nMin Distance: ", 0), 0u);
+  EXPECT_NE(Visible(item(crafted)->bestPerMinuteText).find("AW Power: N/A"), std::string::npos);
+  EXPECT_EQ(item(crafted)->tierBackgroundImage->sprite(), engine::Sprites::Get("stats:tier_crafted"));
+  EXPECT_EQ(item(plain[2])->tierBackgroundImage->sprite(), engine::Sprites::Get("stats:tier_1"));
+  EXPECT_EQ(Visible(item(plain[0])->entryIDText), "#" + std::to_string(plain[0]->resourceID));
+
+  // Sorting: discovered first in each order; Unknown turns it round.
+  auto order = [&] { return items->Order(); };
+  auto firstUnknown = [&](const std::vector<const Resource*>& o) {
+    return std::find_if(o.begin(), o.end(), [](const Resource* r) { return !(r->totalReceived > 0); }) - o.begin();
+  };
+  EXPECT_EQ(firstUnknown(order()), 3);
+  ASSERT_TRUE(UiQuery::ClickButton("Collected"));
+  EXPECT_EQ(order().front(), plain[2]);
+  ASSERT_TRUE(UiQuery::ClickButton("Spent"));
+  EXPECT_EQ(order().front(), plain[0]);
+  ASSERT_TRUE(UiQuery::ClickButton("Unknown"));
+  const auto unknownFirst = order();
+  EXPECT_EQ(firstUnknown(unknownFirst), 0);
+  EXPECT_EQ(std::find_if(unknownFirst.begin(), unknownFirst.end(), [](const Resource* r) { return r->totalReceived > 0; }) -
+                unknownFirst.begin(),
+            static_cast<long>(unknownFirst.size()) - 3);
+
+  // A tier above 1 names the tier and its bonus.
+  inventory->tierBonusPercents[2] = 20;
+  Harrowick::Oracle::oracle->saveData.Resources->at(plain[2]->name)->Tier = 3;
+  inventory->LoadState();
+  ASSERT_EQ(inventory->GetTier(plain[2]), 3);
+  inventory->Add(plain[2], 1, false, true, false);  // rows follow the amounts
+  Frames(12);
+  EXPECT_EQ(Visible(item(plain[2])->entryNameText), plain[2]->name + " | T3");
+  EXPECT_EQ(Visible(item(plain[2])->bestPerMinuteText).rfind("Tier Bonus: 20%\nMin Distance: ", 0), 0u)
+      << Visible(item(plain[2])->bestPerMinuteText);
+  EXPECT_EQ(item(plain[2])->tierBackgroundImage->sprite(), engine::Sprites::Get("stats:tier_3"));
+
+  // Tasks: a kind done once shows its name and range; one never done keeps "???".
+  using Dunmarrow::Tasks::TaskData;
+  std::vector<const TaskData*> kinds;
+  for (const TaskData* t : engine::ContentDatabase::LoadAll<TaskData>("Tasks")) kinds.push_back(t);
+  std::sort(kinds.begin(), kinds.end(), [](auto* a, auto* b) { return a->taskID < b->taskID; });
+  ASSERT_GE(kinds.size(), 3u);
+  tracker->RegisterTaskComplete(kinds[2], 4.5f, 12);
+  tracker->RegisterTaskComplete(kinds[2], 4.5f, 12);
+  tracker->RegisterTaskComplete(kinds[1], 30.0f, 5);
+  ASSERT_TRUE(UiQuery::ClickButton("Tasks"));
+  Frames(2);
+  auto* tasks = window->GetComponentInChildren<TaskStatsPanelUI>(true);
+  ASSERT_NE(tasks, nullptr);
+  auto task = [&](const TaskData* t) { return tasks->entries.at(t).get(); };
+  EXPECT_EQ(Visible(task(kinds[2])->entryNameText), kinds[2]->taskName);
+  const std::string done = Visible(task(kinds[2])->entryCompletionsTimeOnTaskExperienceText);
+  EXPECT_EQ(done.rfind("Completions: 2\nTime on Task: 9s", 0), 0u) << done;
+  EXPECT_NE(done.find("\nXP Gained: 24"), std::string::npos) << done;
+  EXPECT_EQ(Visible(task(kinds[2])->entrySpawnDistanceText).rfind("Minimum Spawn Distance: ", 0), 0u);
+  EXPECT_EQ(Visible(task(kinds[2])->entrySpawnDistanceText).find("???"), std::string::npos);
+  for (const TaskData* t : kinds)
+    if (std::isinf(t->maxX)) {
+      tracker->RegisterTaskComplete(t, 1.0f, 1);
+      Frames(12);
+      EXPECT_NE(Visible(task(t)->entrySpawnDistanceText).find("\nMaximum Spawn Distance: No Limit"), std::string::npos);
+      break;
+    }
+  EXPECT_EQ(Visible(task(kinds[0])->entryNameText), "???");
+  EXPECT_EQ(Visible(task(kinds[0])->entrySpawnDistanceText), "Minimum Spawn Distance: ???\nMaximum Spawn Distance: ???");
+  using TaskOrder = std::vector<const TaskData*>;
+  auto firstTwo = [&] {
+    const TaskOrder o = tasks->Order();
+    return TaskOrder(o.begin(), o.begin() + 2);
+  };
+  EXPECT_EQ(firstTwo(), (TaskOrder{kinds[1], kinds[2]}));
+  ASSERT_TRUE(UiQuery::ClickButton("Completions"));
+  EXPECT_EQ(firstTwo(), (TaskOrder{kinds[2], kinds[1]}));
+  ASSERT_TRUE(UiQuery::ClickButton("Task Time"));
+  EXPECT_EQ(firstTwo(), (TaskOrder{kinds[1], kinds[2]}));
+  ASSERT_TRUE(UiQuery::ClickButton("Unknown"));
+  const TaskOrder unmetFirst = tasks->Order();
+  EXPECT_EQ(unmetFirst.front(), kinds[0]);
+  EXPECT_EQ(TaskOrder(unmetFirst.end() - 2, unmetFirst.end()), (TaskOrder{kinds[1], kinds[2]}));
+
+  // Items chosen "Unknown" earlier: back there the mode is still the disabled one.
+  ASSERT_TRUE(UiQuery::ClickButton("Items"));
+  EXPECT_FALSE(UiQuery::FindButton("Unknown")->interactable());
+  EXPECT_TRUE(UiQuery::FindButton("Tier")->interactable());
+}
+
 // Huge, negative and non-finite numbers from a damaged or imported save read as plain values.
 TEST_F(StatisticsWindowRender, DamagedSaveShowsClampedNumbers) {
   Boot();
@@ -449,6 +584,22 @@ TEST_F(StatisticsWindowRender, DamagedSaveShowsClampedNumbers) {
   EXPECT_EQ(seen.find('<'), std::string::npos) << seen;
   EXPECT_EQ(Visible(graph->runStatUI->mapTypeText).size(), std::string("Map: ").size() + 32) << seen;
   Render("damaged");
+}
+
+TEST_F(StatisticsWindowRender, Catalogues) {
+  Boot();
+  auto* inventory = Dunmarrow::Upgrades::ResourceManager::Instance();
+  int i = 0;
+  for (auto* r : engine::ContentDatabase::LoadAll<Dunmarrow::Upgrades::Resource>("Resource Items"))
+    if (++i % 3 != 0) inventory->Add(r, 13.0 * i * i, false, true, false);
+  int n = 0;
+  for (const auto* t : engine::ContentDatabase::LoadAll<Dunmarrow::Tasks::TaskData>("Tasks"))
+    for (int k = 0; k < (n++ % 4) * 7; ++k) GameplayStatTracker::Instance()->RegisterTaskComplete(t, 3.5f, 9);
+  ASSERT_NE(OpenStats(), nullptr);
+  ASSERT_TRUE(UiQuery::ClickButton("Items"));
+  Render("items");
+  ASSERT_TRUE(UiQuery::ClickButton("Tasks"));
+  Render("tasks");
 }
 
 TEST_F(StatisticsWindowRender, Bestiary) {
