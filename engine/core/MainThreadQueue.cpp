@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -14,6 +15,9 @@ struct Queue {
   std::mutex mu;
   std::vector<std::function<void()>> items;
 };
+
+// Statics are initialised on the thread that starts the program.
+const std::thread::id kMainThread = std::this_thread::get_id();
 
 // Never destroyed: a worker may still post while statics go away at exit.
 Queue& Q() {
@@ -48,6 +52,8 @@ size_t MainThreadQueue::Drain() {
   }
   return batch.size();
 }
+
+bool MainThreadQueue::OnMainThread() { return std::this_thread::get_id() == kMainThread; }
 
 size_t MainThreadQueue::Pending() {
   auto& q = Q();

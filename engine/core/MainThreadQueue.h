@@ -14,6 +14,8 @@ class MainThreadQueue {
   // draining wait for the next drain, so a chain of answers cannot stall a frame.
   static size_t Drain();
   static size_t Pending();
+  // Whether the caller runs on the main thread (the one that started the program).
+  static bool OnMainThread();
   // Tests: forget everything still queued.
   static void Clear();
 };

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Http.h"
 #include "engine/core/Time.h"
@@ -67,6 +68,11 @@ void FeedbackForm::EnsureInstance() {
 }
 
 void FeedbackForm::Submit(const std::string& type, const std::string& message) {
+  // Reports from a background writer are sent from the main thread, which owns the form.
+  if (!engine::MainThreadQueue::OnMainThread()) {
+    engine::MainThreadQueue::Post([type, message] { Submit(type, message); });
+    return;
+  }
   try {
     EnsureInstance();
     if (!Instance) {
@@ -116,6 +122,10 @@ engine::Routine FeedbackForm::Post(std::string entry1, std::string errorToReport
 }
 
 void FeedbackForm::SubmitException(const std::string& type, std::exception_ptr ex, const std::string& extra) {
+  if (!engine::MainThreadQueue::OnMainThread()) {
+    engine::MainThreadQueue::Post([type, ex, extra] { SubmitException(type, ex, extra); });
+    return;
+  }
   std::string text;
   try {
     text = BuildErrorText(ex, extra);

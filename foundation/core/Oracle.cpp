@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/FramePacing.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
 #include "engine/storage/Clock.h"
 #include "engine/storage/Prefs.h"
@@ -21,6 +22,7 @@
 #include "foundation/core/StaticReferences.h"
 #include "foundation/save/DateText.h"
 #include "foundation/save/SaveManager.h"
+#include "foundation/save/SaveWriter.h"
 #include "foundation/save/VersionUtil.h"
 #include "foundation/save/migrations/SaveMigrationRunner.h"
 
@@ -33,6 +35,7 @@ using engine::LogLevel;
 using SaveData::DateText;
 using SaveData::GameData;
 using SaveData::SaveManager;
+using SaveData::SaveWriter;
 using Utilities::FeedbackForm;
 
 Oracle* Oracle::oracle = nullptr;
@@ -162,7 +165,8 @@ engine::Routine Oracle::AutosaveLoop(float initialDelaySeconds) {
   for (;;) {
     if (!wipeInProgress) {
       try {
-        SaveToFile();
+        // The frame goes on while the disk works.
+        SaveToFileInBackground();
       } catch (...) {
         auto e = std::current_exception();
         Log::Warning("Autosave failed: {}", Describe(e));
@@ -376,7 +380,7 @@ struct Oracle::WriteLabels {
   bool clearDeletedFlag;
 };
 
-void Oracle::WriteSlot(int slot, const WriteLabels& labels) {
+void Oracle::WriteSlot(int slot, const WriteLabels& labels, bool background) {
   if (slot == heldSlot_) {
     Log::Warning("Not saving into File {}: its save could not be read, so it is kept as it is.", slot + 1);
     return;
@@ -394,13 +398,40 @@ void Oracle::WriteSlot(int slot, const WriteLabels& labels) {
   saveData.LastGameVersion = AppInfo::Version();
   saveData.DateQuitString = NowText();
 
+  if (background) {
+    auto& store = SaveManager::Instance();
+    SaveManager::Prepared prepared;
+    try {
+      store.SetCurrentSlot(fmt::format("Save{}", slot + 1));
+      prepared = store.Prepare(saveData);
+    } catch (...) {
+      FinishWrite(slot, labels, false, std::current_exception());
+      return;
+    }
+    std::string name = prepared.slot;
+    engine::Ref<Oracle> self(this);
+    SaveWriter::Instance().Queue(
+        name, [p = std::move(prepared)] { return SaveManager::Instance().WritePrepared(p); },
+        [self, slot, &labels](bool ok, std::exception_ptr failure) {
+          if (Oracle* o = self.get()) o->FinishWrite(slot, labels, ok, failure);
+        });
+    return;
+  }
   bool ok = false;
   std::exception_ptr failure;
   try {
     ok = SaveInternal(slot);
-    if (!ok) throw std::runtime_error("the new snapshot could not be verified; the previous save is kept");
   } catch (...) {
     failure = std::current_exception();
+  }
+  FinishWrite(slot, labels, ok, failure);
+}
+
+void Oracle::FinishWrite(int slot, const WriteLabels& labels, bool ok, std::exception_ptr failure) {
+  if (!ok && !failure)
+    failure = std::make_exception_ptr(std::runtime_error("the new snapshot could not be verified; the previous save is kept"));
+  if (failure) {
+    ok = false;
     Log::Write(labels.failLevel, fmt::format("{}{}", labels.failLog, Describe(failure)));
     FeedbackForm::SubmitException(labels.failCategory, failure, fmt::format("slot: {}", slot + 1));
   }
@@ -424,11 +455,22 @@ void Oracle::WriteSlot(int slot, const WriteLabels& labels) {
   }
 }
 
-void Oracle::SaveToFile() {
-  static const WriteLabels labels{"Skipping save: data has not been loaded yet.", "Save.SkipBeforeLoad",
-                                  "Reason: Save attempted before any successful Load.\n",
-                                  "New save system Save failed: ", LogLevel::Error, "Save.SaveToFile", true};
-  WriteSlot(Clamp(currentSlot_), labels);
+namespace {
+const Oracle::WriteLabels& SaveToFileLabels() {
+  static const Oracle::WriteLabels labels{"Skipping save: data has not been loaded yet.", "Save.SkipBeforeLoad",
+                                          "Reason: Save attempted before any successful Load.\n",
+                                          "New save system Save failed: ", LogLevel::Error, "Save.SaveToFile", true};
+  return labels;
+}
+}  // namespace
+
+void Oracle::SaveToFile() { WriteSlot(Clamp(currentSlot_), SaveToFileLabels()); }
+
+void Oracle::SaveToFileInBackground() {
+  // Without a window no frame is watched: the autosave waits for the one before it instead of
+  // replacing it, so a headless game with a given seed always writes the same saves.
+  if (engine::Platform::headless()) SaveWriter::Instance().WaitIdle();
+  WriteSlot(Clamp(currentSlot_), SaveToFileLabels(), true);
 }
 
 void Oracle::SaveToSlot(int slotIndex) {
@@ -575,6 +617,8 @@ void Oracle::OnDisable() {
 }
 
 void Oracle::OnDestroy() {
+  // A background write still on its way lands before the root is gone.
+  if (!duplicate_) SaveWriter::Instance().WaitIdle();
   if (oracle == this) oracle = nullptr;
 }
 

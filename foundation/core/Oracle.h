@@ -44,6 +44,8 @@ class Oracle : public engine::Component {
   // Syncs the live state into the save and writes the current slot. Store failures are logged and
   // reported, never thrown; a failing sync handler's error reaches the caller.
   void SaveToFile();
+  // The autosave: encoded now, written by the background writer, its outcome handled later.
+  void SaveToFileInBackground();
   // The same for another slot (the live game is copied there; the current slot stays).
   void SaveToSlot(int slotIndex);
   // Writes saveData into the slot; true when the new snapshot was verified. Store errors propagate.
@@ -103,9 +105,14 @@ class Oracle : public engine::Component {
   void OnApplicationFocus(bool focused) override;
   void OnApplicationPause(bool paused) override;
 
- private:
+ // How one of the write operations logs and reports.
   struct WriteLabels;
-  void WriteSlot(int slot, const WriteLabels& labels);
+
+ private:
+  // `background`: the snapshot is encoded now and written by the background writer; the outcome
+  // is handled on a later frame.
+  void WriteSlot(int slot, const WriteLabels& labels, bool background = false);
+  void FinishWrite(int slot, const WriteLabels& labels, bool ok, std::exception_ptr failure);
   engine::Routine MainSceneRoutine();
   engine::Routine AutosaveLoop(float initialDelaySeconds);
   void PostLoad();

@@ -19,6 +19,7 @@
 #include "foundation/save/SaveChecksum.h"
 #include "foundation/save/SaveCodec.h"
 #include "foundation/save/SaveHeader.h"
+#include "foundation/save/SaveWriter.h"
 #include "foundation/save/migrations/SaveMigrationRunner.h"
 
 namespace Harrowick::SaveData {
@@ -51,6 +52,9 @@ void SaveManager::SetFileOps(std::shared_ptr<SaveFileOps> ops) {
 void SaveManager::SetCurrentSlot(const std::string& slotName) {
   if (slotName != "Save1" && slotName != "Save2" && slotName != "Save3")
     throw std::out_of_range("Slot must be Save1, Save2, or Save3 (Parameter 'slotName')");
+  if (slotName == currentSlotName_) return;
+  // The background writer reads the slot name while it works.
+  SaveWriter::Instance().WaitIdle();
   currentSlotName_ = slotName;
 }
 
@@ -180,25 +184,22 @@ void SaveManager::Rotate(const std::string& slot, const fs::path& dir) {
   }
 }
 
-void SaveManager::WriteMeta(const std::string& slot, const fs::path& dir, int32_t schemaVersion, int64_t timestampTicks,
-                            const std::string& buildId, int32_t payloadSize, const GameData& data) {
+void SaveManager::WriteMeta(const Prepared& p, const fs::path& dir) {
   SlotMeta m;
-  m.schemaVersion = schemaVersion;
-  m.timestampUtc = DateText::RoundTrip(timestampTicks);
-  m.buildId = buildId;
-  m.sizeBytes = payloadSize;
-  m.createdVersion = data.GameVersionCreated.value_or("");
-  m.lastVersion = data.LastGameVersion.value_or("");
+  m.schemaVersion = p.schemaVersion;
+  m.timestampUtc = DateText::RoundTrip(p.timestampTicks);
+  m.buildId = p.buildId;
+  m.sizeBytes = p.payloadSize;
+  m.createdVersion = p.createdVersion;
+  m.lastVersion = p.lastVersion;
   if (!TryWriteAllText(dir / kMeta, m.ToJson()))
     FeedbackForm::Submit("Save.Rotate",
-                         "slot: " + slot + "\nThe slot's meta.json could not be written.\n" + AppInfo::EnvironmentLines());
+                         "slot: " + p.slot + "\nThe slot's meta.json could not be written.\n" + AppInfo::EnvironmentLines());
 }
 
-bool SaveManager::SaveAsync(const GameData& data) {
-  const std::string slot = currentSlotName_;
-  const fs::path dir = SlotFolder(slot);
-  const fs::path tmp = dir / kTemp, bin = dir / kSnapshot;
-
+SaveManager::Prepared SaveManager::Prepare(const GameData& data) const {
+  Prepared p;
+  p.slot = currentSlotName_;
   std::vector<uint8_t> payload = SaveCodec::Encode(data);
   if (payload.size() > static_cast<size_t>(INT32_MAX)) throw std::length_error("The save is too large to write.");
   SaveHeader header;
@@ -208,8 +209,28 @@ bool SaveManager::SaveAsync(const GameData& data) {
   header.PayloadSize = static_cast<int32_t>(payload.size());
   header.ToBytes();  // fills the bytes the checksum covers
   header.HmacBase64 = SaveChecksum::Text(header.RawHeaderWithoutHmac, payload);
-  std::vector<uint8_t> file = header.ToBytes();
-  file.insert(file.end(), payload.begin(), payload.end());
+  p.file = header.ToBytes();
+  p.file.insert(p.file.end(), payload.begin(), payload.end());
+  p.schemaVersion = header.SchemaVersion;
+  p.timestampTicks = header.TimestampUtc;
+  p.buildId = header.BuildId;
+  p.payloadSize = header.PayloadSize;
+  p.createdVersion = data.GameVersionCreated.value_or("");
+  p.lastVersion = data.LastGameVersion.value_or("");
+  return p;
+}
+
+bool SaveManager::SaveAsync(const GameData& data) {
+  // A background write still under way must land first: the two would share "snapshot.tmp".
+  SaveWriter::Instance().WaitIdle();
+  return WritePrepared(Prepare(data));
+}
+
+bool SaveManager::WritePrepared(const Prepared& p) {
+  const std::string& slot = p.slot;
+  const fs::path dir = SlotFolder(slot);
+  const fs::path tmp = dir / kTemp, bin = dir / kSnapshot;
+  const std::vector<uint8_t>& file = p.file;
 
   {
     std::lock_guard l(fileLock_);
@@ -246,7 +267,7 @@ bool SaveManager::SaveAsync(const GameData& data) {
   {
     std::lock_guard l(fileLock_);
     Rotate(slot, dir);
-    WriteMeta(slot, dir, header.SchemaVersion, header.TimestampUtc, header.BuildId, header.PayloadSize, data);
+    WriteMeta(p, dir);
   }
   return true;
 }
@@ -355,6 +376,7 @@ SaveManager::SnapshotRead SaveManager::ReadWithRetries(const fs::path& path) {
 }
 
 SaveManager::LoadResult SaveManager::LoadAsync() {
+  SaveWriter::Instance().WaitIdle();
   const std::string slot = currentSlotName_;
   const fs::path dir = SlotFolder(slot);
   const fs::path bin = dir / kSnapshot, tmp = dir / kTemp;
@@ -422,7 +444,15 @@ SaveManager::LoadResult SaveManager::LoadAsync() {
         else ops_->Rename(tmp, bin);
         winnerPath = bin;
         const auto& d = *winner->data;
-        WriteMeta(slot, dir, d.SchemaVersion, winner->timestampTicks, winner->buildId, winner->payloadSize, d);
+        Prepared meta;
+        meta.slot = slot;
+        meta.schemaVersion = d.SchemaVersion;
+        meta.timestampTicks = winner->timestampTicks;
+        meta.buildId = winner->buildId;
+        meta.payloadSize = winner->payloadSize;
+        meta.createdVersion = d.GameVersionCreated.value_or("");
+        meta.lastVersion = d.LastGameVersion.value_or("");
+        WriteMeta(meta, dir);
       } catch (const std::exception& e) {
         engine::Log::Warning("The newer save of slot '{}' could not be moved into place: {}", slot, e.what());
       }

@@ -76,7 +76,21 @@ class SaveManager {
   // final move fails; the previous snapshots then still load. Older snapshots that cannot be
   // moved or a "meta.json" that cannot be written do not stop the write; they are logged and
   // reported as "Save.Rotate".
+  // (Despite its name it writes at once, on the caller's thread, after any background write.)
   bool SaveAsync(const GameData& data);
+  // A snapshot ready to be written: encoded on the caller's thread, for the slot current now.
+  struct Prepared {
+    std::string slot;
+    std::vector<uint8_t> file;
+    int32_t schemaVersion = 0;
+    int64_t timestampTicks = 0;
+    std::string buildId;
+    int32_t payloadSize = 0;
+    std::string createdVersion, lastVersion;
+  };
+  Prepared Prepare(const GameData& data) const;
+  // Writes, verifies and rotates a prepared snapshot; any thread (the background writer uses it).
+  bool WritePrepared(const Prepared& p);
   // Reads the current slot: the newest snapshot that verifies (also a complete "snapshot.tmp"
   // that a crash kept from being moved into place), then runs the save migrations on it.
   LoadResult LoadAsync();
@@ -105,8 +119,7 @@ class SaveManager {
   // Moves the older snapshots along and "snapshot.tmp" into "snapshot.bin"; only the last move
   // throws.
   void Rotate(const std::string& slot, const std::filesystem::path& dir);
-  void WriteMeta(const std::string& slot, const std::filesystem::path& dir, int32_t schemaVersion,
-                 int64_t timestampTicks, const std::string& buildId, int32_t payloadSize, const GameData& data);
+  void WriteMeta(const Prepared& p, const std::filesystem::path& dir);
   // Moves files or folders of the slot into a new folder of its "Archive"; returns that folder,
   // or an empty path when nothing could be moved.
   std::filesystem::path MoveToArchive(const std::filesystem::path& dir, const std::string& reason,

@@ -6,6 +6,7 @@
 #include "foundation/core/StaticReferences.h"
 #include "foundation/save/SaveImportExport.h"
 #include "foundation/save/SaveTestSupport.h"
+#include "foundation/save/SaveWriter.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ class OracleTest : public save_test::SaveWorld {
     if (!SaveManager::Instance().TryReadSnapshot(SlotDir(slotNumber) / file, d)) return -1;
     return d->PlayTime;
   }
+  // Autosaves are written in the background: wait for the writer before looking at the disk.
+  void Settle() { Harrowick::SaveData::SaveWriter::Instance().WaitIdle(); }
   std::vector<std::pair<engine::Event<>*, engine::EventToken>> subs;
 };
 
@@ -73,10 +76,13 @@ TEST_F(OracleTest, AFreshDeviceStartsANewGameAndAutosavesAfterThirtySeconds) {
   EXPECT_TRUE(reports.empty());
 
   Seconds(29);
+  Settle();
   EXPECT_FALSE(fs::exists(SlotDir(1) / "snapshot.bin"));
   Seconds(2);
+  Settle();
   EXPECT_TRUE(fs::exists(SlotDir(1) / "snapshot.bin"));
   Seconds(30);
+  Settle();
   EXPECT_TRUE(fs::exists(SlotDir(1) / "snapshot.prev1.bin"));
   EXPECT_EQ(Oracle::SessionStats().writes, 2);
 }
@@ -282,6 +288,7 @@ TEST_F(OracleTest, SelectingSlots) {
   EXPECT_LT(o->saveData.PlayTime, 1);
   EXPECT_TRUE(o->AutosaveRunning());
   Seconds(31);
+  Settle();
   EXPECT_TRUE(fs::exists(SlotDir(3) / "snapshot.bin"));
 }
 
@@ -296,6 +303,7 @@ TEST_F(OracleTest, SavingIntoAnotherSlotCopiesTheGame) {
   EXPECT_TRUE(Prefs::HasKey("Slot1_Playtime"));
   EXPECT_FALSE(Prefs::HasKey("Slot0_Playtime"));
   Seconds(31);
+  Settle();
   EXPECT_TRUE(fs::exists(SlotDir(1) / "snapshot.bin"));
 }
 
@@ -361,6 +369,7 @@ TEST_F(OracleTest, AWipeWhoseHandlerThrowsStillEnds) {
   subs.clear();
   EventHandler::OnLoadData.Clear();
   Seconds(31);
+  Settle();
   EXPECT_TRUE(fs::exists(SlotDir(1) / "snapshot.bin"));  // autosave was not blocked
 }
 
