@@ -15,6 +15,12 @@
 #include "foundation/core/Oracle.h"
 #include "foundation/ui/ScreenSafeArea.h"
 #include "gear/GearServices.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "gear/ui/ForgeErrand.h"
+#include "gear/ui/ForgeStatsUIController.h"
+#include "gear/ui/ForgeWindowTemplate.h"
+#include "gear/ui/ForgeWindowUI.h"
 #include "hero/combat/CombatTemplates.h"
 #include "hero/enemies/EnemyActivator.h"
 #include "hero/enemies/EnemyTemplates.h"
@@ -212,6 +218,9 @@ void GameScenes::BuildMain(const Options& options) {
   // Over the town and the run alike: saves that fail and saves that could not be loaded.
   UI::SaveNoticeUI::Create(ui);
   UI::StatisticsWindow::Create(ui, windows);
+  auto forge = Gear::UI::ForgeWindowTemplate::Create(ui);
+  windows->SetWindow(windows->forge, forge.window->gameObject());
+  windows->SetForgeInfo(forge.info->gameObject(), forge.infoButton, forge.infoButtonText);
 
   {
     engine::ActivationBatch batch;
@@ -255,6 +264,14 @@ void GameScenes::BuildMain(const Options& options) {
     pilot->print = options.print;
     pilot->townErrands.push_back(Quests::DiscipleGeneratorUIManager::AutopilotErrand(disciplesWindow));
     pilot->townErrands.push_back(UI::CauldronWindowUI::AutopilotErrand(cauldronWindow));
+    pilot->townErrands.push_back([windows = engine::Ref<UI::TownWindowManager>(windows),
+                                  forgeWindow = engine::Ref<Gear::UI::ForgeWindowUI>(forge.window)](const auto& say) {
+      UI::TownWindowManager* w = windows.get();
+      engine::ui::Button* open = w ? w->forge.button.get() : nullptr;
+      if (!open || !open->IsInteractable() || !engine::ui::EventSystem::Click(open->gameObject())) return;
+      Gear::UI::ForgeErrand::Visit(forgeWindow.get(), say);
+      w->CloseAllWindows();
+    });
   }
 }
 

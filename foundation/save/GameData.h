@@ -646,6 +646,9 @@ class GameData {
   float CraftingMasteryXP = 0;
   List<Text> PinnedQuests{std::in_place};
   Opt<ForgeStats> Forge{std::in_place};
+  // The crafted piece the player has not yet kept or let go, and the core it was made from.
+  Opt<GearItemRecord> ForgePendingPiece;
+  Text ForgePendingCore;
   IntDict<Opt<TaskRecord>> TaskRecords{std::in_place};
   Dict<Opt<ResourceRecord>> ResourceStats{std::in_place};
   Dict<Opt<MapStatistics>> MapStats{std::in_place};
@@ -693,6 +696,8 @@ class GameData {
     v("CraftingMasteryXP", CraftingMasteryXP);
     v("PinnedQuests", PinnedQuests);
     v("Forge", Forge);
+    v("ForgePendingPiece", ForgePendingPiece);
+    v("ForgePendingCore", ForgePendingCore);
     v("TaskRecords", TaskRecords);
     v("ResourceStats", ResourceStats);
     v("MapStats", MapStats);

@@ -16,6 +16,7 @@
 #include "gear/SalvageService.h"
 #include "gear/StatDefSO.h"
 #include "support/TestWorld.h"
+#include "progression/ProgressionContent.h"
 #include "world/WorldContent.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
@@ -33,6 +34,7 @@ class GearFixture : public testing_support::TestWorld {
     TestWorld::SetUp();
     engine::Sprites::RegisterContentTypes();
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Progression::RegisterContentTypes();
     GearContent::RegisterContentTypes();
     engine::ContentDatabase::SetRoot({});
     auto* root = engine::GameObject::Create("Oracle");

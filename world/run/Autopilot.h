@@ -32,8 +32,8 @@ class Autopilot : public engine::Component {
   float readSeconds = 2.5f;
   // Told every notable moment; stdout when unset.
   Printer print;
-  // Town chores of the town's machines (the disciples, the cauldron), done in that order each
-  // time before setting out; each tells what it did through the printer it is given.
+  // Town chores of the town's machines (the disciples, the cauldron, the forge), done in that
+  // order each time before setting out; each tells what it did through the printer it is given.
   std::vector<std::function<void(const Printer&)>> townErrands;
 
   void Seed(uint32_t seed) { rng_.InitState(seed == 0 ? 1u : seed); }
