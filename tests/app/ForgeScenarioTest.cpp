@@ -66,13 +66,14 @@ TEST_F(ForgeScenario, CoresFromARunBecomeAWeaponThatHitsHarderAndAWaitingPieceSu
 
   ForgeWindowUI* forge = OpenForgeAtTheWeapon();
   ASSERT_NE(forge, nullptr);
+  const double cores = inventory->GetAmount(ResourceManager::Find("Eznorb Core"));
   ASSERT_TRUE(UiQuery::ClickButton("Craft"));
   auto weapon = EquipmentController::Instance()->GetEquipped("Weapon");
   ASSERT_TRUE(weapon);  // the empty slot took it at once
   ASSERT_FALSE(weapon->affixes.empty());
   ASSERT_EQ(weapon->affixes.front().stat->heroMapping, Dunmarrow::Hero::HeroStatMapping::Damage);
   const float gain = weapon->affixes.front().value;
-  EXPECT_EQ(inventory->GetAmount(ResourceManager::Find("Eznorb Core")), 2);
+  EXPECT_DOUBLE_EQ(inventory->GetAmount(ResourceManager::Find("Eznorb Core")), cores - 1);
   ASSERT_TRUE(UiQuery::ClickButton("Forge"));  // closes it again
 
   SetOut();
