@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GameFixture.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -28,12 +29,16 @@ class ForgeScenario : public GameFixture {
  protected:
   ForgeWindowUI* Forge() { return engine::Runtime::Current().FindObjectOfType<ForgeWindowUI>(true); }
   void SetOut() {
+    // The same map every time, whatever ran before.
+    engine::Random::InitState(7);
     ASSERT_TRUE(UiQuery::ClickButton("Greenway Meadows"));
     ASSERT_TRUE(RunUntil([&] { return gm()->RunActive(); }, 5));
+    Seconds(2);
   }
   void GoHome() {
     ASSERT_TRUE(gm()->RunActive());
-    ASSERT_TRUE(UiQuery::ClickButton("Return To Town"));
+    // The button answers once the hero is out of a fight.
+    ASSERT_TRUE(RunUntil([&] { return UiQuery::ClickButton("Return To Town"); }, 30));
     ASSERT_TRUE(RunUntil([&] { return !gm()->CurrentMap() && !gm()->ReturnInProgress(); }, 10));
     Frames(2);
   }
