@@ -2,14 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/content/ContentDatabase.h"
 #include "gear/GearJson.h"
 
 namespace Dunmarrow::Gear {
 
 const RarityWeight* CoreSO::Entry(const RaritySO* rarity) const {
   if (!rarity) return nullptr;
-  for (const auto& w : rarityWeights)
-    if (w.rarity.get() == rarity) return &w;
+  if (resolvedGeneration_ != engine::ContentDatabase::Generation() || resolved_.size() != rarityWeights.size()) {
+    resolved_.clear();
+    for (const auto& w : rarityWeights) resolved_.push_back(w.rarity.get());
+    resolvedGeneration_ = engine::ContentDatabase::Generation();
+  }
+  for (size_t i = 0; i < resolved_.size(); ++i)
+    if (resolved_[i] == rarity) return &rarityWeights[i];
   return nullptr;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class CoreSO : public engine::Asset {
 
  private:
   const RarityWeight* Entry(const RaritySO* rarity) const;
+  // The weights' rarities, resolved once per content generation.
+  mutable std::vector<const RaritySO*> resolved_;
+  mutable uint64_t resolvedGeneration_ = 0;
 };
 
 }  // namespace Dunmarrow::Gear

@@ -124,8 +124,9 @@ GearItemPtr CraftingService::Craft(const CoreSO* core, const std::string& select
 const RaritySO* CraftingService::RollRarity(const CoreSO* core) const {
   const int level = GetIvanLevel();
   const bool scaling = config && config->enableLevelScaling;
-  std::vector<float> weights;
-  weights.reserve(rarities.size());
+  // Kept between rolls, so a craft allocates no weight list.
+  thread_local std::vector<float> weights;
+  weights.clear();
   float total = 0;
   for (const RaritySO* r : rarities) {
     float w = 0;
@@ -148,7 +149,8 @@ const RaritySO* CraftingService::RollRarity(const CoreSO* core) const {
 }
 
 std::string CraftingService::RollSlot(const CoreSO* core, const std::vector<std::string>* slotWhitelist) const {
-  std::vector<std::string> pool = equipment ? equipment->Slots() : kDefaultSlots;
+  const std::vector<std::string>& slots = equipment ? equipment->Slots() : kDefaultSlots;
+  std::vector<std::string> pool = slots;
   if (slotWhitelist && !slotWhitelist->empty())
     std::erase_if(pool, [&](const std::string& s) {
       return std::find(slotWhitelist->begin(), slotWhitelist->end(), s) == slotWhitelist->end();
@@ -192,7 +194,8 @@ float CraftingService::RollValue(const StatDefSO* stat, const RaritySO* rarity) 
 void CraftingService::RollAffixes(GearItem& piece) const {
   if (!piece.rarity) return;
   const int wanted = std::max(1, piece.rarity->affixCount);
-  std::vector<const StatDefSO*> pool;
+  thread_local std::vector<const StatDefSO*> pool;
+  pool.clear();
   const bool boots = GearStatMath::EqualsIgnoreCase(piece.slot, "Boots");
   for (const StatDefSO* s : stats)
     if (s && (boots || s->heroMapping != HeroStatMapping::MoveSpeed)) pool.push_back(s);

@@ -34,17 +34,19 @@ std::string ForgeStatistics::StatKey(const StatDefSO* stat) { return stat ? stat
 
 bool ForgeStatistics::KeepBest(std::optional<std::map<std::string, float>>& map, const std::string& key, float value) {
   if (!map) map.emplace();
-  auto it = map->find(key);
-  if (it != map->end() && !(value > it->second)) return false;
-  (*map)[key] = value;
+  auto [it, inserted] = map->try_emplace(key, value);
+  if (inserted) return true;
+  if (!(value > it->second)) return false;
+  it->second = value;
   return true;
 }
 
 bool ForgeStatistics::KeepLowest(std::optional<std::map<std::string, float>>& map, const std::string& key, float value) {
   if (!map) map.emplace();
-  auto it = map->find(key);
-  if (it != map->end() && !(value < it->second)) return false;
-  (*map)[key] = value;
+  auto [it, inserted] = map->try_emplace(key, value);
+  if (inserted) return true;
+  if (!(value < it->second)) return false;
+  it->second = value;
   return true;
 }
 
