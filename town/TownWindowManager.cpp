@@ -99,7 +99,12 @@ void TownWindowManager::LinkDropdownEntry(engine::ui::Button* entry, engine::ui:
 }
 
 engine::ui::Button* TownWindowManager::AddTownsfolkEntry(const std::string& caption) {
-  engine::ui::Button* entry = TownButtonRow::DropdownEntry(townsfolkDropdown.get(), caption, 2);
+  // Further entries stack below the two window entries; the menu grows with them.
+  const int index = 2 + extraTownsfolkEntries_;
+  engine::ui::Button* entry = TownButtonRow::DropdownEntry(townsfolkDropdown.get(), caption, index);
+  if (entry && extraTownsfolkEntries_++ > 0)
+    if (auto* r = engine::ui::RectTransform::Of(townsfolkDropdown.get()))
+      r->setSizeDelta({r->sizeDelta().x, 88 + (index + 1) * 72.0f});
   if (entry) wiring_.push_back({entry, entry->onClick.Subscribe([this] { CloseTownsfolkDropdown(); }, this)});
   return entry;
 }
@@ -136,6 +141,7 @@ void TownWindowManager::CloseAllWindows() {
   Show(autoPin, false);
   Show(stopOnVastium, false);
   Show(lockStats, false);
+  for (auto& w : extraWindows) Show(w, false);
   CloseTownsfolkDropdown();
   CloseCalebDropdown();
   EnableAllWindowButtons();

@@ -53,6 +53,8 @@ class TownWindowManager : public engine::Component, public Services::ITownWindow
   engine::Ref<engine::GameObject> autoPin;
   engine::Ref<engine::GameObject> stopOnVastium;
   engine::Ref<engine::GameObject> lockStats;
+  // Windows of higher layers (the leaderboards) that close with the town's own.
+  std::vector<engine::Ref<engine::GameObject>> extraWindows;
   engine::Ref<engine::GameObject> townButtons;
   engine::Ref<engine::GameObject> windowsOpenIndicator;
   engine::Ref<engine::ui::Button> closeButton;
@@ -147,6 +149,7 @@ class TownWindowManager : public engine::Component, public Services::ITownWindow
   static void FitAboveButtonRow(engine::GameObject* window);
 
   std::vector<Wiring> wiring_;
+  int extraTownsfolkEntries_ = 0;
   std::vector<std::pair<engine::Ref<engine::ui::Button>, engine::Ref<engine::ui::Button>>> dropdownLinks_;
   bool firstOpeningShown_ = false;
   bool saveAfterFirstOpening_ = false;

@@ -6,7 +6,9 @@
 #include "online/svc/SvcInitializer.h"
 #include "online/svc/SvcLeaderboardsReporter.h"
 #include "online/svc/UniqueNameService.h"
+#include "online/ui/LeaderboardsPanelUI.h"
 #include "town/SettingsPanelUI.h"
+#include "town/TownWindowManager.h"
 
 namespace Dunmarrow::Online {
 
@@ -27,6 +29,24 @@ void OnlineGame::AttachToScenes() {
 
 void OnlineGame::OnSceneLoaded(const std::string&) {
   auto& rt = engine::Runtime::Current();
+  auto* windows = UI::TownWindowManager::Instance();
+  if (windows && windows->options.window && !rt.FindObjectOfType<UI::LeaderboardsPanelUI>(true)) {
+    engine::GameObject* canvas = windows->options.window->parent();
+    auto* board = UI::LeaderboardsPanelUI::Create(canvas);
+    windows->extraWindows.emplace_back(board->gameObject());
+    if (auto* entry = windows->AddTownsfolkEntry("Leaderboards")) {
+      entry->onClick.Subscribe([w = engine::Ref<engine::GameObject>(board->gameObject())] {
+        auto* m = UI::TownWindowManager::Instance();
+        auto* go = w.get();
+        if (!m || !go) return;
+        const bool wasOpen = go->activeSelf();
+        m->CloseAllWindows();
+        if (wasOpen) return;
+        go->SetActive(true);
+        go->SetAsLastSibling();
+      }, board);
+    }
+  }
   if (auto* settings = rt.FindObjectOfType<UI::SettingsPanelUI>(true)) {
     settings->getDisplayName = [](UI::SettingsPanelUI::NameCallback done) {
       LocalProfile::GetMyDisplayNameAsync().Then({}, [done](const Task<std::optional<std::string>>& t) {

@@ -99,3 +99,63 @@ TEST_F(OnlineLeaderboardGame, TheOptionsNameRowSetsTheDisplayNameOnTheBackend) {
 }
 
 }  // namespace
+
+#include "engine/storage/Prefs.h"
+#include "online/ui/LeaderboardsPanelUI.h"
+
+namespace {
+
+TEST_F(OnlineLeaderboardGame, TheLeaderboardsOpenFromTheTownsfolkMenuAndShowThePlayersRow) {
+  UniqueNameService::ResetForTests();
+  Dunmarrow::Online::OnlineGame::AttachToScenes();
+  BootOnline();
+  auto named = UniqueNameService::SetUniqueAsync("<i>Bob");
+  ASSERT_TRUE(PlayUntil([&] { return named.Done(); }));
+  auto sent = LeaderboardClient::SubmitAsync(4321);
+  ASSERT_TRUE(PlayUntil([&] { return sent.Done(); }));
+  ASSERT_TRUE(sent.Succeeded());
+
+  auto* board = rt().FindObjectOfType<Dunmarrow::UI::LeaderboardsPanelUI>(true);
+  ASSERT_NE(board, nullptr);
+  EXPECT_FALSE(board->gameObject()->activeSelf());
+  ASSERT_TRUE(engine::ui::UiQuery::ClickButton("Townsfolk"));
+  Frames(1);
+  ASSERT_TRUE(engine::ui::UiQuery::ClickButton("Leaderboards"));
+  Frames(1);
+  ASSERT_TRUE(board->gameObject()->activeSelf());
+  ASSERT_TRUE(PlayUntil([&] { return !board->Refreshing(); }));
+  auto* me = board->playerEntry.get();
+  ASSERT_TRUE(me->gameObject()->activeSelf());
+  EXPECT_EQ(me->RankText()->text(), "1 / 1");
+  EXPECT_EQ(me->ScoreText()->text(), "4,321");
+  EXPECT_EQ(me->NameText()->text().rfind("<b>&lt;i&gt;Bob</b>", 0), 0u) << me->NameText()->text();
+  EXPECT_NE(me->VersionText()->text().find("Save created with V"), std::string::npos);
+
+  // The top view: the player's own row and no plain row for them.
+  board->OnToggleClicked();
+  ASSERT_TRUE(PlayUntil([&] { return !board->Refreshing(); }));
+  EXPECT_EQ(me->RankText()->text(), "1");
+  EXPECT_FALSE(board->entrySlots[0]->gameObject()->activeSelf());
+
+  // Closing the town's windows closes the board too.
+  Dunmarrow::UI::TownWindowManager::Instance()->CloseAllWindows();
+  EXPECT_FALSE(board->gameObject()->activeSelf());
+}
+
+TEST_F(OnlineLeaderboardGame, AnOfflineBoardShowsDashesAndComesBack) {
+  Dunmarrow::Online::OnlineGame::AttachToScenes();
+  engine::Prefs::SetString(Dunmarrow::Online::OnlineBackend::kServerUrlKey, "http://127.0.0.1:1");
+  Dunmarrow::Online::OnlineBackend::Install(nullptr);
+  BootOnline();
+  auto* board = rt().FindObjectOfType<Dunmarrow::UI::LeaderboardsPanelUI>(true);
+  ASSERT_NE(board, nullptr);
+  board->gameObject()->SetActive(true);
+  ASSERT_TRUE(PlayUntil([&] { return !board->Refreshing(); }, 20));
+  EXPECT_EQ(board->playerEntry->RankText()->text(), "- / -");
+  EXPECT_EQ(board->playerEntry->NameText()->text(), "Player");
+  EXPECT_EQ(board->playerEntry->ScoreText()->text(), "-");
+  EXPECT_TRUE(board->refreshButtonObject->activeSelf());
+  engine::Prefs::SetString(Dunmarrow::Online::OnlineBackend::kServerUrlKey, "");
+}
+
+}  // namespace
