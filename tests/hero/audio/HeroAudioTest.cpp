@@ -56,24 +56,30 @@ class HeroAudioTest : public testing_support::TestWorld {
   HeroAudio* audio_ = nullptr;
 };
 
+// Each operation is called through a plain function: a table of member pointers compiles to a
+// call the sanitizers reject.
 struct Op {
   const char* name;
-  void (HeroAudio::*call)();
+  void (*call)(HeroAudio&);
   const char* clip;
 };
 const Op kOps[] = {
-    {"PlayWoodcutting", &HeroAudio::PlayWoodcutting, "Chop"}, {"PlayFarming", &HeroAudio::PlayFarming, "Water"},
-    {"PlayFishing", &HeroAudio::PlayFishing, "Splash"},       {"PlayMining", &HeroAudio::PlayMining, "Pick"},
-    {"PlayCombat", &HeroAudio::PlayCombat, "Slime"},          {"PlayWeaponSwing", &HeroAudio::PlayWeaponSwing, "Swing"},
-    {"PlayChestOpen", &HeroAudio::PlayChestOpen, "Chest"},    {"PlayFishCatch", &HeroAudio::PlayFishCatch, "Catch"},
-    {"PlayDeath", &HeroAudio::PlayDeath, "Death"},
+    {"PlayWoodcutting", [](HeroAudio& a) { a.PlayWoodcutting(); }, "Chop"},
+    {"PlayFarming", [](HeroAudio& a) { a.PlayFarming(); }, "Water"},
+    {"PlayFishing", [](HeroAudio& a) { a.PlayFishing(); }, "Splash"},
+    {"PlayMining", [](HeroAudio& a) { a.PlayMining(); }, "Pick"},
+    {"PlayCombat", [](HeroAudio& a) { a.PlayCombat(); }, "Slime"},
+    {"PlayWeaponSwing", [](HeroAudio& a) { a.PlayWeaponSwing(); }, "Swing"},
+    {"PlayChestOpen", [](HeroAudio& a) { a.PlayChestOpen(); }, "Chest"},
+    {"PlayFishCatch", [](HeroAudio& a) { a.PlayFishCatch(); }, "Catch"},
+    {"PlayDeath", [](HeroAudio& a) { a.PlayDeath(); }, "Death"},
 };
 
 TEST_F(HeroAudioTest, EveryOperationForwardsToItsClip) {
   MakeManager();
   for (const Op& op : kOps) {
     SfxPlayer::StopAllSfx();
-    (audio_->*op.call)();
+    op.call(*audio_);
     EXPECT_EQ(Last(), C(op.clip)) << op.name;
     SfxPlayer::StopAllSfx();
     EXPECT_TRUE(audio_->Invoke(op.name)) << op.name;
@@ -85,7 +91,7 @@ TEST_F(HeroAudioTest, EveryOperationForwardsToItsClip) {
 
 TEST_F(HeroAudioTest, WithoutAnAudioManagerEveryCallIsIgnored) {
   EXPECT_EQ(audio_->Audio(), nullptr);
-  for (const Op& op : kOps) (audio_->*op.call)();
+  for (const Op& op : kOps) op.call(*audio_);
   EXPECT_TRUE(SfxPlayer::source()->oneShots().empty());
   // A manager found in the scene serves when none is the instance yet.
   auto* m = MakeManager();
