@@ -34,6 +34,11 @@
 
 namespace {
 
+constexpr const char* kWindowX = "WindowX";
+constexpr const char* kWindowY = "WindowY";
+constexpr const char* kWindowW = "WindowWidth";
+constexpr const char* kWindowH = "WindowHeight";
+
 struct Options {
   bool headless = false;
   double seconds = 60;
@@ -160,7 +165,11 @@ int main(int argc, char** argv) {
 
   if (!opt.headless) {
     std::string err;
-    if (!engine::Window::Open("Dunmarrow", 1280, 720, engine::FramePacing::vSyncCount() > 0, &err)) {
+    // Where the player left the window, else a new one that fits the display.
+    const bool remembered = engine::Prefs::HasKey(kWindowW) && engine::Prefs::HasKey(kWindowH);
+    const engine::WindowBounds wanted{engine::Prefs::GetInt(kWindowX, 0), engine::Prefs::GetInt(kWindowY, 0),
+                                      engine::Prefs::GetInt(kWindowW, 1280), engine::Prefs::GetInt(kWindowH, 720)};
+    if (!engine::Window::Open("Dunmarrow", wanted, remembered, engine::FramePacing::vSyncCount() > 0, &err)) {
       std::fprintf(stderr, "Cannot open a window (%s). Run 'dunmarrow --headless' to play without one.\n",
                    err.c_str());
       return 1;
@@ -230,6 +239,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The window reopens where it was closed.
+  engine::WindowBounds left;
+  if (!opt.headless && engine::Window::CurrentBounds(left)) {
+    engine::Prefs::SetInt(kWindowX, left.x);
+    engine::Prefs::SetInt(kWindowY, left.y);
+    engine::Prefs::SetInt(kWindowW, left.w);
+    engine::Prefs::SetInt(kWindowH, left.h);
+  }
   double played = engine::Time::timeAsDouble();
   rt.Quit();
   engine::Prefs::Save();

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/draw/Renderer2D.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
@@ -23,7 +25,42 @@ int MouseIndex(Uint8 b) {
 }
 }  // namespace
 
+WindowBounds Window::Fit(WindowBounds wanted, bool hasPlace, WindowBounds usable) {
+  constexpr int kMinW = 320, kMinH = 200;
+  if (usable.w <= 0 || usable.h <= 0) return wanted;
+  WindowBounds b = wanted;
+  if (!hasPlace) {
+    // A first window leaves a little of the desktop around it.
+    const double scale = std::min({1.0, usable.w * 0.92 / std::max(1, b.w), usable.h * 0.92 / std::max(1, b.h)});
+    b.w = static_cast<int>(b.w * scale);
+    b.h = static_cast<int>(b.h * scale);
+  }
+  b.w = std::clamp(b.w, std::min(kMinW, usable.w), usable.w);
+  b.h = std::clamp(b.h, std::min(kMinH, usable.h), usable.h);
+  const bool inside = hasPlace && b.x >= usable.x && b.y >= usable.y && b.x + b.w <= usable.x + usable.w &&
+                      b.y + b.h <= usable.y + usable.h;
+  if (!inside) {
+    b.x = usable.x + (usable.w - b.w) / 2;
+    b.y = usable.y + (usable.h - b.h) / 2;
+  }
+  return b;
+}
+
+bool Window::CurrentBounds(WindowBounds& out) {
+  if (!gWindow) return false;
+  const Uint32 flags = SDL_GetWindowFlags(gWindow);
+  if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))
+    return false;
+  SDL_GetWindowPosition(gWindow, &out.x, &out.y);
+  SDL_GetWindowSize(gWindow, &out.w, &out.h);
+  return out.w > 0 && out.h > 0;
+}
+
 bool Window::Open(const std::string& title, int width, int height, bool vsync, std::string* error) {
+  return Open(title, WindowBounds{0, 0, width, height}, false, vsync, error);
+}
+
+bool Window::Open(const std::string& title, WindowBounds wanted, bool hasPlace, bool vsync, std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = SDL_GetError();
     return false;
@@ -34,8 +71,19 @@ bool Window::Open(const std::string& title, int width, int height, bool vsync, s
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  gWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // The display it starts on: the one holding the remembered place, else the first.
+  int display = 0;
+  if (hasPlace) {
+    const SDL_Point centre{wanted.x + wanted.w / 2, wanted.y + wanted.h / 2};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect r;
+      if (SDL_GetDisplayBounds(i, &r) == 0 && SDL_PointInRect(&centre, &r)) display = i;
+    }
+  }
+  SDL_Rect area{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(display, &area) != 0) SDL_GetDisplayBounds(display, &area);
+  const WindowBounds b = Fit(wanted, hasPlace, {area.x, area.y, area.w, area.h});
+  gWindow = SDL_CreateWindow(title.c_str(), b.x, b.y, b.w, b.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!gWindow) {
     if (error) *error = SDL_GetError();
     return false;

@@ -34,6 +34,8 @@ Ref<EventSystem>& Current() {
   return c;
 }
 constexpr float kDoubleClickSeconds = 0.3f;
+// How long after a click that switched the view a press elsewhere is taken as part of it.
+constexpr float kViewChangeGuardSeconds = 0.5f;
 }  // namespace
 
 EventSystem* EventSystem::current() { return Current().get(); }
@@ -131,11 +133,17 @@ void EventSystem::Process(Vec2 position, const Frame& f) {
   for (int b = 0; b < 3; ++b) {
     if (f.down[b]) {
       held_[b] = true;
-      Press(data_[b], lastHit_.get());
+      if (PressFollowsAViewChange(lastHit_.get()))
+        swallowed_[b] = true;
+      else
+        Press(data_[b], lastHit_.get());
     }
     if (f.up[b]) {
       held_[b] = false;
-      Release(data_[b], lastHit_.get());
+      if (swallowed_[b])
+        swallowed_[b] = false;
+      else
+        Release(data_[b], lastHit_.get());
     }
   }
   EnterExit(data_[0], lastHit_.get());
@@ -177,14 +185,25 @@ void EventSystem::Press(PointerEventData& d, GameObject* hitObject) {
         g, [&](IInitializePotentialDragHandler* h) { h->OnInitializePotentialDrag(d); });
 }
 
+bool EventSystem::PressFollowsAViewChange(GameObject* hit) const {
+  if (!clickedOnce_ || Time::unscaledTime() - lastClickTime_ >= kViewChangeGuardSeconds) return false;
+  GameObject* last = lastClicked_.get();
+  if (last && last->activeInHierarchy()) return false;  // the clicked view still stands
+  return !hit || !last || !hit->IsChildOf(last);
+}
+
 void EventSystem::Release(PointerEventData& d, GameObject* hitObject) {
   Ref<GameObject> hit(hitObject);
   if (GameObject* p = d.pointerPress.get())
     ExecuteEvents::Execute<IPointerUpHandler>(p, [&](IPointerUpHandler* h) { h->OnPointerUp(d); });
   GameObject* clickHere = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit.get());
   GameObject* click = d.pointerClick.get();
-  if (click && click == clickHere && d.eligibleForClick)
+  if (click && click == clickHere && d.eligibleForClick) {
+    lastClicked_ = Ref<GameObject>(click);
+    clickedOnce_ = true;
+    lastClickTime_ = Time::unscaledTime();
     ExecuteEvents::Execute<IPointerClickHandler>(click, [&](IPointerClickHandler* h) { h->OnPointerClick(d); });
+  }
   if (GameObject* drag = d.pointerDrag.get(); drag && d.dragging)
     ExecuteEvents::Execute<IEndDragHandler>(drag, [&](IEndDragHandler* h) { h->OnEndDrag(d); });
   d.eligibleForClick = false;

@@ -64,6 +64,9 @@ class EventSystem : public Component {
   void Drag(PointerEventData& d);
   void EnterExit(PointerEventData& d, GameObject* target);
   void DeselectIfSelectionChanged(GameObject* hit);
+  // A press soon after a click that took its own button away (a view switched) belongs to the
+  // old view: the second half of a double-click must not press what the new view put there.
+  bool PressFollowsAViewChange(GameObject* hit) const;
 
   std::array<PointerEventData, 3> data_{};
   std::array<bool, 3> held_{};       // pressed, by input or by simulation
@@ -73,6 +76,10 @@ class EventSystem : public Component {
   bool inputSeen_ = false;
   Ref<GameObject> lastHit_;
   Ref<GameObject> selected_;
+  Ref<GameObject> lastClicked_;
+  bool clickedOnce_ = false;
+  float lastClickTime_ = 0;
+  std::array<bool, 3> swallowed_{};  // a press dropped by PressFollowsAViewChange, until its release
 };
 
 }  // namespace engine::ui

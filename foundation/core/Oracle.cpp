@@ -585,6 +585,12 @@ bool Oracle::IsSeasonalEligible() const {
 }
 
 void Oracle::SaveFromHook(const char* what) {
+  // Quitting disables the root in the same frame, and minimising loses focus and pauses at
+  // once: one write is enough, a second identical one would only push an older good snapshot
+  // out of the rotation.
+  const int64_t frame = engine::Time::frameCount();
+  if (frame == lastHookSaveFrame_) return;
+  lastHookSaveFrame_ = frame;
   // The engine's hooks have no one above them to catch a failing sync handler.
   try {
     SaveToFile();

@@ -129,6 +129,7 @@ class Oracle : public engine::Component {
   // The slot whose save could not be read: nothing is written into it until it has been read.
   int heldSlot_ = -1;
   SaveHealth health_;
+  int64_t lastHookSaveFrame_ = -1;  // frame of the last write asked for by an engine hook
 };
 
 }  // namespace Harrowick

@@ -1,5 +1,7 @@
 // What a run map holds besides the hero's work: Mildred when her quest allows, and the line
 // where the reaper waits.
+#include <string>
+
 #include "GameFixture.h"
 #include "engine/ui/UiQuery.h"
 #include "foundation/core/Oracle.h"
@@ -7,6 +9,9 @@
 #include "hero/enemies/Enemy.h"
 #include "hero/enemies/EnemyActivator.h"
 #include "engine/draw/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "world/map/ReapLineSystem.h"
 #include "world/props/AspectRatioBox.h"
 #include "world/props/CameraClampExtension.h"
@@ -115,3 +120,24 @@ TEST_F(GameRunScene, TheCamerasCarryTheirPropsAndTheRunCameraKeepsTheHeroClearOf
   EXPECT_LE(heroShare, 1.0f - follow->hudTopShare) << "camera y " << main->gameObject()->position().y;
   EXPECT_NEAR(clamp->yLevel, main->gameObject()->position().y, 0.1f);
 }
+
+TEST_F(GameRunScene, ADoubleClickOnAMapButtonStartsTheRunAndPressesNothingInTheRunView) {
+  Boot();
+  auto* es = engine::ui::EventSystem::current();
+  ASSERT_NE(es, nullptr);
+  engine::ui::Button* mapButton = UiQuery::FindButton("Greenway Meadows");
+  ASSERT_NE(mapButton, nullptr);
+  ASSERT_TRUE(gm()->returnOnDeathButton);
+  int returnPresses = 0;
+  const auto token = gm()->returnOnDeathButton->onClick.Subscribe([&] { ++returnPresses; });
+  const engine::Rect r = mapButton->rectTransform()->worldRect();
+  const engine::Vec2 at{r.x + r.w / 2, r.y + r.h / 2};
+
+  es->SimulateClick(at);
+  Frames(8);
+  es->SimulateClick(at);
+  ASSERT_TRUE(RunUntil([&] { return gm()->RunActive(); }, 5));
+  EXPECT_EQ(returnPresses, 0);
+  gm()->returnOnDeathButton->onClick.Unsubscribe(token);
+}
+

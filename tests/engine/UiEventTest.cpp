@@ -298,3 +298,34 @@ TEST_F(UiEventTest, AHandlerDestroyingItsObjectDuringAClickIsSafe) {
   Frames(2);
   EXPECT_EQ(GraphicRaycaster::RaycastTop({r.x + 5, r.y + 5}), nullptr);
 }
+
+TEST_F(UiEventTest, APressRightAfterAClickThatSwitchedTheViewDoesNotActOnTheNewView) {
+  // Two views at the same place: clicking "Go" in the first shows the second, whose "Stop" lies
+  // where "Go" was.
+  GameObject* first = RectTransform::Create("First", canvas->gameObject())->gameObject();
+  GameObject* second = RectTransform::Create("Second", canvas->gameObject())->gameObject();
+  Button* go = UiFactory::CreateButton(first, "Go");
+  Button* stop = UiFactory::CreateButton(second, "Stop");
+  second->SetActive(false);
+  int stops = 0;
+  go->onClick.Subscribe([&] {
+    first->SetActive(false);
+    second->SetActive(true);
+  });
+  stop->onClick.Subscribe([&] { ++stops; });
+  const Rect r = go->rectTransform()->worldRect();
+  const Vec2 at{r.x + r.w / 2, r.y + r.h / 2};
+
+  es->SimulateClick(at);
+  ASSERT_TRUE(second->activeSelf());
+  Frames(9);  // the second half of a double-click, 0.15 s later
+  es->SimulateClick(at);
+  EXPECT_EQ(stops, 0);
+  Frames(30);  // a click of its own
+  es->SimulateClick(at);
+  EXPECT_EQ(stops, 1);
+  // Clicks that leave their button standing never hold back the next one.
+  Frames(1);
+  es->SimulateClick(at);
+  EXPECT_EQ(stops, 2);
+}

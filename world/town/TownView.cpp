@@ -1,12 +1,17 @@
 #include "world/town/TownView.h"
 
+#include <fmt/format.h>
+
+#include <chrono>
 #include <string>
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/storage/Clock.h"
 #include "engine/ui/Text.h"
 #include "foundation/core/Oracle.h"
+#include "foundation/save/DateText.h"
 #include "foundation/utilities/UITicker.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/run/MapTitles.h"
@@ -110,14 +115,36 @@ TownView* TownView::Create(GameObject* parent, const std::vector<const MapGenera
   return view;
 }
 
+std::string TownView::SaveStatusWords(const Harrowick::Oracle* o) {
+  const std::string grey = "<color=#A5A5A5>", red = "<color=#E0605A>", end = "</color>";
+  if (!o) return grey + "not saved yet" + end;
+  const auto& health = o->Health();
+  if (health.writeFailing) return red + "save failed" + end;
+  if (health.slotUnreadable) return red + "not saving" + end;
+  // This session's last good write, else the stamp of the save that was loaded.
+  std::string when = health.lastGoodWrite;
+  if (when.empty() && o->saveData.DateQuitString) when = *o->saveData.DateQuitString;
+  Harrowick::SaveData::DateText::TimePoint at{};
+  if (when.empty() || !Harrowick::SaveData::DateText::TryParseInvariant(when, at)) return grey + "not saved yet" + end;
+  const auto day = [](Harrowick::SaveData::DateText::TimePoint t) {
+    return std::chrono::floor<std::chrono::days>(t);
+  };
+  const std::chrono::year_month_day date{day(at)};
+  const auto timeOfDay = std::chrono::hh_mm_ss{std::chrono::floor<std::chrono::minutes>(at - day(at))};
+  const std::string shown =
+      day(at) == day(engine::Clock::UtcNow())
+          ? fmt::format("{:02}:{:02} UTC", timeOfDay.hours().count(), timeOfDay.minutes().count())
+          : fmt::format("{:02}/{:02}/{}", static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                        static_cast<int>(date.year()));
+  return grey + "saved " + shown + end;
+}
+
 void TownView::RefreshSaveStatus() {
   engine::ui::Text* t = saveStatusText.get();
   if (!t) return;
   const Harrowick::Oracle* o = Harrowick::Oracle::oracle;
   const int slot = o ? o->CurrentSlot() + 1 : 1;
-  const auto& s = Harrowick::Oracle::SessionStats();
-  std::string text = "File " + std::to_string(slot);
-  text += s.writes > 0 ? " <color=#A5A5A5>saved</color>" : " <color=#A5A5A5>not saved yet</color>";
+  std::string text = "File " + std::to_string(slot) + " " + SaveStatusWords(o);
   if (t->text() != text) t->setText(text);
 }
 

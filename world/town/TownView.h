@@ -1,8 +1,13 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "world/run/MapGenerationButton.h"
+
+namespace Harrowick {
+class Oracle;
+}
 
 namespace engine::ui {
 class Button;
@@ -26,6 +31,8 @@ class TownView : public engine::Component {
 
   // What the save corner says: the slot and when it was last written.
   void RefreshSaveStatus();
+  // What the save corner says after "File N": failed, when the slot was last written, or not yet.
+  static std::string SaveStatusWords(const Harrowick::Oracle* oracle);
 
   void OnEnable() override;
   void OnDisable() override;

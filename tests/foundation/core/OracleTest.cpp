@@ -409,15 +409,15 @@ TEST_F(OracleTest, AnUnverifiedWriteIsAFailureAndLeavesTheSlotSummary) {
   EXPECT_EQ(Oracle::SessionStats().failedWrites, 1);
 }
 
-TEST_F(OracleTest, QuittingClosesTheRunAndWritesTwice) {
+TEST_F(OracleTest, QuittingClosesTheRunAndWritesOnce) {
   BootReady();
   int closed = 0;
   Listen(Oracle::BeforeQuitSave, [&] { ++closed; });
-  rt().Quit();
+  rt().Quit();  // the quit hook, then the root's disable hook in the same frame
   EXPECT_EQ(closed, 1);
-  EXPECT_EQ(Oracle::SessionStats().writes, 2);
-  EXPECT_TRUE(fs::exists(SlotDir(1) / "snapshot.prev1.bin"));
-  EXPECT_FALSE(fs::exists(SlotDir(1) / "snapshot.prev2.bin"));
+  EXPECT_EQ(Oracle::SessionStats().writes, 1);
+  EXPECT_TRUE(fs::exists(SlotDir(1) / "snapshot.bin"));
+  EXPECT_FALSE(fs::exists(SlotDir(1) / "snapshot.prev1.bin"));
 }
 
 TEST_F(OracleTest, LosingFocusOrPausingWrites) {
@@ -430,6 +430,11 @@ TEST_F(OracleTest, LosingFocusOrPausingWrites) {
   Frames(1);
   rt().BroadcastPause(true);
   EXPECT_EQ(Oracle::SessionStats().writes, 2);
+  // Minimising loses focus and pauses in one frame: one write.
+  Frames(1);
+  rt().BroadcastFocus(false);
+  rt().BroadcastPause(true);
+  EXPECT_EQ(Oracle::SessionStats().writes, 3);
 }
 
 TEST_F(OracleTest, PlayTimeCountsScaledTime) {
