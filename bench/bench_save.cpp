@@ -13,6 +13,7 @@
 #include "engine/storage/Paths.h"
 #include "foundation/save/SaveCodec.h"
 #include "foundation/save/SaveManager.h"
+#include "foundation/save/SaveWriter.h"
 #include "tests/foundation/save/LateGameSave.h"
 
 namespace {
@@ -124,6 +125,27 @@ void BM_WriteSnapshot(benchmark::State& state) {
   Report(state, std::chrono::duration<double>(Clock::now() - start).count() / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_WriteSnapshot)->Unit(benchmark::kMillisecond);
+
+// What an autosave costs the frame it happens in: the save is encoded there and handed to the
+// background writer, which does the disk work while later frames run.
+void BM_AutosaveFrameCost(benchmark::State& state) {
+  TempData tmp;
+  auto& store = SaveManager::Instance();
+  const GameData data = Save();
+  double inFrame = 0;
+  for (auto _ : state) {
+    auto begin = Clock::now();
+    SaveManager::Prepared p = store.Prepare(data);
+    Harrowick::SaveData::SaveWriter::Instance().Queue(
+        p.slot, [p] { return SaveManager::Instance().WritePrepared(p); }, nullptr);
+    inFrame += std::chrono::duration<double>(Clock::now() - begin).count();
+    state.PauseTiming();
+    Harrowick::SaveData::SaveWriter::Instance().WaitIdle();  // the disk's part, outside the frame
+    state.ResumeTiming();
+  }
+  Report(state, inFrame / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_AutosaveFrameCost)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadSnapshot(benchmark::State& state) {
   TempData tmp;
