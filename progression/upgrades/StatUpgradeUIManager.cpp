@@ -89,29 +89,7 @@ StatUpgradeUIManager* StatUpgradeUIManager::Create(engine::GameObject* parent, s
     const float listW = kWidth - 2 * kListSide, listH = kHeight - kListTop - kListBottom;
     Image* back = WindowSkin::Frame(window, "panel_inner", {listW, listH}, "Stats");
     WindowSkin::PlaceTopLeft(back->gameObject(), kListSide, kListTop, {listW, listH});
-    auto* scroll = back->gameObject()->AddComponent<engine::ui::ScrollRect>();
-    scroll->horizontal = false;
-    scroll->vertical = true;
-    scroll->scrollSensitivity = StatUpgradeRowTemplate::Height / 2;
-    RectTransform* viewport = RectTransform::Create("Viewport", back->gameObject());
-    viewport->StretchToParent(12, 12, 12, 12);
-    viewport->gameObject()->AddComponent<engine::ui::RectMask2D>();
-    RectTransform* content = RectTransform::Create("Content", viewport->gameObject());
-    content->setAnchors({0, 1}, {1, 1});
-    content->setPivot({0.5f, 1});
-    content->setSizeDelta({0, 0});
-    content->setAnchoredPosition({0, 0});
-    auto* rows = content->gameObject()->AddComponent<engine::ui::VerticalLayoutGroup>();
-    rows->setSpacing(10);
-    rows->setPadding({4, 4, 4, 4});
-    rows->setChildControlWidth(true);
-    rows->setChildControlHeight(true);
-    rows->setChildForceExpandWidth(true);
-    rows->setChildForceExpandHeight(false);
-    content->gameObject()->AddComponent<engine::ui::ContentSizeFitter>()->setVerticalFit(
-        engine::ui::ContentSizeFitter::FitMode::PreferredSize);
-    scroll->setViewport(viewport);
-    scroll->setContent(content);
+    RectTransform* content = WindowSkin::ScrollList(back->gameObject(), 12, 10, StatUpgradeRowTemplate::Height / 2);
     for (size_t i = 0; i < list.size(); ++i) engine::Instantiate(StatUpgradeRowTemplate::Row(), content->gameObject());
 
     ui = window->AddComponent<StatUpgradeUIManager>();

@@ -7,10 +7,13 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "world/ui/ButtonFaceSwap.h"
 
 namespace Dunmarrow::UI {
@@ -151,6 +154,33 @@ RectTransform* WindowSkin::PlaceTopLeft(GameObject* go, float x, float y, Vec2 s
   r->setSizeDelta(size);
   r->setAnchoredPosition({x, -y});
   return r;
+}
+
+RectTransform* WindowSkin::ScrollList(GameObject* frame, float inset, float spacing, float scrollSensitivity) {
+  auto* scroll = frame->AddComponent<engine::ui::ScrollRect>();
+  scroll->horizontal = false;
+  scroll->vertical = true;
+  scroll->scrollSensitivity = scrollSensitivity;
+  RectTransform* viewport = RectTransform::Create("Viewport", frame);
+  viewport->StretchToParent(inset, inset, inset, inset);
+  viewport->gameObject()->AddComponent<engine::ui::RectMask2D>();
+  RectTransform* content = RectTransform::Create("Content", viewport->gameObject());
+  content->setAnchors({0, 1}, {1, 1});
+  content->setPivot({0.5f, 1});
+  content->setSizeDelta({0, 0});
+  content->setAnchoredPosition({0, 0});
+  auto* rows = content->gameObject()->AddComponent<engine::ui::VerticalLayoutGroup>();
+  rows->setSpacing(spacing);
+  rows->setPadding({4, 4, 4, 4});
+  rows->setChildControlWidth(true);
+  rows->setChildControlHeight(true);
+  rows->setChildForceExpandWidth(true);
+  rows->setChildForceExpandHeight(false);
+  content->gameObject()->AddComponent<engine::ui::ContentSizeFitter>()->setVerticalFit(
+      engine::ui::ContentSizeFitter::FitMode::PreferredSize);
+  scroll->setViewport(viewport);
+  scroll->setContent(content);
+  return content;
 }
 
 }  // namespace Dunmarrow::UI

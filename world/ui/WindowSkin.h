@@ -62,6 +62,10 @@ class WindowSkin {
 
   // Anchors at the parent's top-left corner and places the top-left corner at (x, y), y downwards.
   static engine::ui::RectTransform* PlaceTopLeft(engine::GameObject* go, float x, float y, engine::Vec2 size);
+  // Makes `frame` a vertically scrolling list: a masked viewport `inset` inside it and a content
+  // column that stacks its rows `spacing` apart and grows with them. Returns the content.
+  static engine::ui::RectTransform* ScrollList(engine::GameObject* frame, float inset, float spacing,
+                                               float scrollSensitivity);
 };
 
 }  // namespace Dunmarrow::UI
