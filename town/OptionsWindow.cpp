@@ -73,33 +73,6 @@ Button* Switch(GameObject* parent, const std::string& name, float x, float y) {
   return b;
 }
 
-engine::ui::Slider* SkinSlider(GameObject* parent, const std::string& name, float x, float y, float width) {
-  const float h = 40;
-  RectTransform* rt = RectTransform::Create(name, parent);
-  WindowSkin::PlaceTopLeft(rt->gameObject(), x, y, {width, h});
-  auto* slider = rt->gameObject()->AddComponent<engine::ui::Slider>();
-  Image* track = WindowSkin::Frame(rt->gameObject(), "slider_track", {width, 24}, "Background");
-  track->rectTransform()->StretchToParent(0, 0, 8, 8);
-  RectTransform* fillArea = RectTransform::Create("Fill Area", rt->gameObject());
-  fillArea->StretchToParent(4, 20, 12, 12);
-  Image* fill = WindowSkin::Frame(fillArea->gameObject(), "slider_fill", {width, 16}, "Fill");
-  fill->rectTransform()->StretchToParent();
-  fill->raycastTarget = false;
-  RectTransform* slide = RectTransform::Create("Handle Slide Area", rt->gameObject());
-  slide->StretchToParent(20, 20, 0, 0);
-  RectTransform* handle = RectTransform::Create("Handle", slide->gameObject());
-  handle->setSizeDelta({40, 0});
-  auto* knob = handle->gameObject()->AddComponent<Image>();
-  WindowSkin::Apply(knob, "slider_handle");
-  slider->setFillRect(fill->rectTransform());
-  slider->setHandleRect(handle);
-  slider->setTargetGraphic(knob);
-  slider->setTransition(engine::ui::Selectable::Transition::None);
-  slider->setMinValue(0);
-  slider->setMaxValue(1);
-  return slider;
-}
-
 engine::ui::InputField* Field(GameObject* parent, const std::string& placeholder, float x, float y, Vec2 size,
                               const std::string& name) {
   engine::ui::InputField* field = engine::ui::UiFactory::CreateInputField(parent, placeholder, size, name);
@@ -146,7 +119,7 @@ void BuildSettingsPage(GameObject* page, SettingsPanelUI* ui) {
   engine::ui::Slider* volume[3];
   for (int i = 0; i < 3; ++i) {
     Label(page, names[i], left, 448 + i * 60.0f, {150, 40});
-    volume[i] = SkinSlider(page, std::string(names[i]) + " Slider", left + 160, 448 + i * 60.0f, 400);
+    volume[i] = WindowSkin::SliderControl(page, std::string(names[i]) + " Slider", left + 160, 448 + i * 60.0f, 400);
   }
   audio->masterSlider = volume[0];
   audio->musicSlider = volume[1];
@@ -172,7 +145,7 @@ void BuildSettingsPage(GameObject* page, SettingsPanelUI* ui) {
     *rows[i].button = Switch(page, std::string(rows[i].name) + " Switch", right, y);
     Label(page, rows[i].label, right + 92, y, {460, 36});
     *rows[i].caption = Label(page, "", right, y + 50, {300, 40}, WindowSkin::kSmallSize, WindowSkin::kMuted);
-    *rows[i].slider = SkinSlider(page, std::string(rows[i].name) + " Duration", right + 300, y + 50, 250);
+    *rows[i].slider = WindowSkin::SliderControl(page, std::string(rows[i].name) + " Duration", right + 300, y + 50, 250);
   }
 }
 

@@ -117,32 +117,6 @@ StatSortButton* SortButton(GameObject* parent) {
   return sort;
 }
 
-// A slider in the skin: track, gold fill and knob.
-engine::ui::Slider* SkinSlider(GameObject* parent, const std::string& name, float x, float y, float width) {
-  const float h = 40;
-  RectTransform* rt = RectTransform::Create(name, parent);
-  WindowSkin::PlaceTopLeft(rt->gameObject(), x, y, {width, h});
-  auto* slider = rt->gameObject()->AddComponent<engine::ui::Slider>();
-  Image* track = WindowSkin::Frame(rt->gameObject(), "slider_track", {width, 24}, "Background");
-  track->rectTransform()->StretchToParent(0, 0, 8, 8);
-  RectTransform* fillArea = RectTransform::Create("Fill Area", rt->gameObject());
-  fillArea->StretchToParent(4, 20, 12, 12);
-  Image* fill = WindowSkin::Frame(fillArea->gameObject(), "slider_fill", {width, 16}, "Fill");
-  fill->rectTransform()->StretchToParent();
-  fill->raycastTarget = false;
-  RectTransform* slide = RectTransform::Create("Handle Slide Area", rt->gameObject());
-  slide->StretchToParent(20, 20, 0, 0);
-  RectTransform* handle = RectTransform::Create("Handle", slide->gameObject());
-  handle->setSizeDelta({40, 0});
-  auto* knob = handle->gameObject()->AddComponent<Image>();
-  WindowSkin::Apply(knob, "slider_handle");
-  slider->setFillRect(fill->rectTransform());
-  slider->setHandleRect(handle);
-  slider->setTargetGraphic(knob);
-  slider->setTransition(engine::ui::Selectable::Transition::None);
-  return slider;
-}
-
 // A scrolling list in an inset frame; returns the list's content (a vertical stack).
 GameObject* ScrollList(GameObject* parent, float x, float y, Vec2 size, const std::string& name, Vec2 cell = {0, 0}) {
   Image* back = Inset(parent, x, y, size, name);
@@ -257,7 +231,7 @@ GameObject* BuildEnemies(GameObject* window, StatPanelReferences* refs, EnemySta
   Text* distance = Label(controls->gameObject(), "", 0, 4, {280, 36}, WindowSkin::kBodySize, WindowSkin::kGold,
                          TextAnchor::MiddleLeft, "Distance");
   distance->setBold(true);
-  engine::ui::Slider* slider = SkinSlider(controls->gameObject(), "Distance Slider", 290, 2, 600);
+  engine::ui::Slider* slider = WindowSkin::SliderControl(controls->gameObject(), "Distance Slider", 290, 2, 600);
   Label(controls->gameObject(), "Levels at this distance", 914, 4, {270, 36}, WindowSkin::kSmallSize,
         WindowSkin::kMuted);
   refs->enemyEntryParent = ScrollList(root, 0, 56, {kWidth - 2 * kSide, kBodyH - 56}, "Enemy List");

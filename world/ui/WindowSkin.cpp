@@ -156,6 +156,32 @@ RectTransform* WindowSkin::PlaceTopLeft(GameObject* go, float x, float y, Vec2 s
   return r;
 }
 
+engine::ui::Slider* WindowSkin::SliderControl(GameObject* parent, const std::string& name, float x, float y,
+                                              float width) {
+  const float h = 40;
+  RectTransform* rt = RectTransform::Create(name, parent);
+  PlaceTopLeft(rt->gameObject(), x, y, {width, h});
+  auto* slider = rt->gameObject()->AddComponent<engine::ui::Slider>();
+  Image* track = Frame(rt->gameObject(), "slider_track", {width, 24}, "Background");
+  track->rectTransform()->StretchToParent(0, 0, 8, 8);
+  RectTransform* fillArea = RectTransform::Create("Fill Area", rt->gameObject());
+  fillArea->StretchToParent(4, 20, 12, 12);
+  Image* fill = Frame(fillArea->gameObject(), "slider_fill", {width, 16}, "Fill");
+  fill->rectTransform()->StretchToParent();
+  fill->raycastTarget = false;
+  RectTransform* slide = RectTransform::Create("Handle Slide Area", rt->gameObject());
+  slide->StretchToParent(20, 20, 0, 0);
+  RectTransform* handle = RectTransform::Create("Handle", slide->gameObject());
+  handle->setSizeDelta({40, 0});
+  auto* knob = handle->gameObject()->AddComponent<Image>();
+  Apply(knob, "slider_handle");
+  slider->setFillRect(fill->rectTransform());
+  slider->setHandleRect(handle);
+  slider->setTargetGraphic(knob);
+  slider->setTransition(engine::ui::Selectable::Transition::None);
+  return slider;
+}
+
 RectTransform* WindowSkin::ScrollList(GameObject* frame, float inset, float spacing, float scrollSensitivity) {
   auto* scroll = frame->AddComponent<engine::ui::ScrollRect>();
   scroll->horizontal = false;

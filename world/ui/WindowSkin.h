@@ -62,6 +62,9 @@ class WindowSkin {
 
   // Anchors at the parent's top-left corner and places the top-left corner at (x, y), y downwards.
   static engine::ui::RectTransform* PlaceTopLeft(engine::GameObject* go, float x, float y, engine::Vec2 size);
+  // A 0..1 slider in the skin (track, gold fill and knob), `width` wide with its top-left at (x, y).
+  static engine::ui::Slider* SliderControl(engine::GameObject* parent, const std::string& name, float x, float y,
+                                           float width);
   // Makes `frame` a vertically scrolling list: a masked viewport `inset` inside it and a content
   // column that stacks its rows `spacing` apart and grows with them. Returns the content.
   static engine::ui::RectTransform* ScrollList(engine::GameObject* frame, float inset, float spacing,
