@@ -31,12 +31,14 @@ void SpriteRenderer::setSprite(const std::string& id) {
   id_ = id;
   sprite_ = nullptr;
   resolved_ = id.empty();
+  codeSprite_ = false;
 }
 
 void SpriteRenderer::setSprite(const Sprite* sprite) {
   id_ = sprite ? sprite->name : std::string();
   sprite_ = sprite;
   resolved_ = true;
+  codeSprite_ = sprite != nullptr;
 }
 
 const Sprite* SpriteRenderer::currentSprite() const {
@@ -45,16 +47,35 @@ const Sprite* SpriteRenderer::currentSprite() const {
     if (!id.empty()) {
       if (id != animId_) {
         animId_ = id;
-        animSprite_ = Sprites::Get(id);
+        animSprite_ = Resolve(id);
       }
       if (animSprite_) return animSprite_;
     }
   }
   if (!resolved_) {
-    sprite_ = Sprites::Get(id_);
+    sprite_ = Resolve(id_);
     resolved_ = true;
   }
   return sprite_;
+}
+
+void SpriteRenderer::setSheetSwap(const std::string& from, const std::string& to) {
+  const std::string target = to == from ? std::string() : to;
+  if (from == swapFrom_ && target == swapTo_) return;
+  swapFrom_ = from;
+  swapTo_ = target;
+  // Lookups cached under the old swap are looked up again; a sprite made in code stays.
+  animId_.clear();
+  animSprite_ = nullptr;
+  if (!codeSprite_ && !id_.empty()) resolved_ = false;
+}
+
+const Sprite* SpriteRenderer::Resolve(const std::string& id) const {
+  const size_t n = swapFrom_.size();
+  if (!swapTo_.empty() && id.size() > n && id[n] == ':' && id.compare(0, n, swapFrom_) == 0)
+    if (const SpriteSheet* sheet = Sprites::GetSheet(swapTo_))
+      if (const Sprite* s = sheet->Find(id.substr(n + 1))) return s;
+  return Sprites::Get(id);
 }
 
 void SpriteRenderer::setSortingLayer(const std::string& name) {

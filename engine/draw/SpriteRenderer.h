@@ -32,6 +32,10 @@ class SpriteRenderer : public Component {
   const std::string& spriteId() const { return id_; }
   // What is drawn this frame (animator first), or nullptr.
   const Sprite* currentSprite() const;
+  // Draws the sprites of sheet `from` (its own and the animator's) from sheet `to` instead, by the
+  // same sprite names; a name `to` lacks stays with `from`. An empty `to` draws the own art.
+  void setSheetSwap(const std::string& from, const std::string& to);
+  const std::string& swappedSheet() const { return swapTo_; }
 
   void setSortingLayer(const std::string& name);
   const std::string& sortingLayerName() const { return layerName_; }
@@ -47,8 +51,12 @@ class SpriteRenderer : public Component {
   std::string id_;
   mutable const Sprite* sprite_ = nullptr;
   mutable bool resolved_ = true;
+  bool codeSprite_ = false;
   mutable std::string animId_;
   mutable const Sprite* animSprite_ = nullptr;
+  // The sprite `id` names under the sheet swap.
+  const Sprite* Resolve(const std::string& id) const;
+  std::string swapFrom_, swapTo_;
   std::string layerName_ = "Default";
   mutable int layerIndex_ = -1;  // filled by setSortingLayer or first use
   size_t activeSlot_ = SIZE_MAX;

@@ -9,7 +9,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/draw/SpriteLibrary.h"
 #include "engine/draw/SpriteRenderer.h"
+#include "engine/draw/SpriteResolver.h"
 #include "engine/nav/PathAgent.h"
 #include "engine/nav/PathDestinationSetter.h"
 #include "engine/physics/Layers.h"
@@ -162,11 +164,23 @@ void Enemy::InitForSpawn() {
 
 void Enemy::ApplySpriteVariant() {
   if (!randomizeSpriteLibraryOnSpawn) return;
+  if (!targetSpriteLibrary) targetSpriteLibrary = GetComponentInChildren<engine::SpriteLibrary>(true);
+  engine::SpriteLibrary* library = targetSpriteLibrary.get();
+  if (!library) return;
   std::vector<EnemySpriteVariants::Weighted> weighted;
   weighted.reserve(weightedSpriteLibraryVariants.size());
   for (const auto& e : weightedSpriteLibraryVariants) weighted.push_back({e.asset, e.weight});
   const std::string pick = EnemySpriteVariants::Pick(spriteLibraryVariants, weighted, regularSectionWeight);
-  if (!pick.empty()) spriteVariant_ = pick;
+  if (pick.empty()) return;
+  if (pick != library->spriteLibraryAsset()) library->setSpriteLibraryAsset(pick);
+  for (engine::SpriteResolver* r : gameObject()->GetComponentsInChildren<engine::SpriteResolver>(true))
+    r->ResolveSpriteToSpriteRenderer();
+}
+
+std::string Enemy::SpriteVariant() const {
+  engine::SpriteLibrary* library = targetSpriteLibrary.get();
+  if (!library) library = GetComponentInChildren<engine::SpriteLibrary>(true);
+  return library ? library->spriteLibraryAsset() : std::string();
 }
 
 void Enemy::ApplyLabel() {

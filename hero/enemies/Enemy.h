@@ -17,6 +17,7 @@ class Animator;
 class Collider2D;
 class PathAgent;
 class PathDestinationSetter;
+class SpriteLibrary;
 class SpriteRenderer;
 }  // namespace engine
 namespace Dunmarrow {
@@ -81,6 +82,8 @@ class Enemy : public engine::Component {
   std::vector<std::string> spriteLibraryVariants;
   float regularSectionWeight = 1;
   std::vector<WeightedSpriteLibraryEntry> weightedSpriteLibraryVariants;
+  // The library whose sheet a variant swaps; found in the children on first use when unset.
+  engine::Ref<engine::SpriteLibrary> targetSpriteLibrary;
   const Skills::Skill* combatSkill = nullptr;
 
   // ---- Lifetime ----
@@ -121,8 +124,8 @@ class Enemy : public engine::Component {
   // Grows at every spawn, so a holder can tell this enemy from a later use of its object.
   uint64_t SpawnSerial() const { return spawnSerial_; }
 
-  // The appearance variant this spawn picked (empty: the template's own).
-  const std::string& SpriteVariant() const { return spriteVariant_; }
+  // The sheet this spawn is drawn from (empty: no sprite library).
+  std::string SpriteVariant() const;
 
   // "Lvl {0}" without a name, else "{0} Lvl {1}".
   static std::string FormatLevelText(const std::string& name, int level);
@@ -168,7 +171,6 @@ class Enemy : public engine::Component {
   int level_ = 1;
   engine::LayerMask blockingMask_;
   std::string displayName_;
-  std::string spriteVariant_;
   uint64_t spawnSerial_ = 0;
   bool goneRaised_ = true;  // no fight to leave before the first spawn
   engine::EventToken deathToken_ = 0;

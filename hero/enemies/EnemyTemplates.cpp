@@ -8,7 +8,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/draw/SpriteLibrary.h"
 #include "engine/draw/SpriteRenderer.h"
+#include "engine/draw/SpriteResolver.h"
 #include "engine/nav/PathAgent.h"
 #include "engine/nav/PathDestinationSetter.h"
 #include "hero/enemies/Enemy.h"
@@ -76,6 +78,67 @@ WorldText* Label(engine::GameObject* parent, const char* name, engine::Vec2 offs
   return text;
 }
 
+// A variant sheet: a name without the ':' of a sprite id.
+bool ReadSheetName(const json& v, std::string& out, std::string& error) {
+  if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>().find(':') != std::string::npos) {
+    error = "a variant must name a sprite sheet, like \"slime_teal\"";
+    return false;
+  }
+  out = v.get<std::string>();
+  return true;
+}
+
+bool ReadVariants(const json& block, EnemyTemplates::Settings& out, std::string& error) {
+  if (auto it = block.find("variants"); it != block.end() && !it->is_null()) {
+    if (!it->is_array()) {
+      error = "the field \"variants\" must be a list of sprite sheets";
+      return false;
+    }
+    for (const json& v : *it) {
+      std::string sheet;
+      if (!ReadSheetName(v, sheet, error)) return false;
+      out.variants.push_back(sheet);
+    }
+  }
+  if (auto it = block.find("weightedVariants"); it != block.end() && !it->is_null()) {
+    if (!it->is_array()) {
+      error = "the field \"weightedVariants\" must be a list of {\"asset\", \"weight\"}";
+      return false;
+    }
+    for (const json& v : *it) {
+      std::string sheet;
+      auto weight = v.is_object() ? v.find("weight") : v.end();
+      if (!v.is_object() || !v.contains("asset") || !ReadSheetName(v["asset"], sheet, error)) {
+        if (error.empty()) error = "a weighted variant needs an \"asset\" naming a sprite sheet";
+        return false;
+      }
+      float w = 1;
+      if (weight != v.end() && !weight->is_null()) {
+        if (!weight->is_number() || !(weight->get<float>() >= 0)) {
+          error = "a weighted variant's \"weight\" must be a number of 0 or more";
+          return false;
+        }
+        w = weight->get<float>();
+      }
+      out.weightedVariants.emplace_back(sheet, w);
+    }
+  }
+  if (auto it = block.find("regularSectionWeight"); it != block.end() && !it->is_null()) {
+    if (!it->is_number() || !(it->get<float>() >= 0)) {
+      error = "the field \"regularSectionWeight\" must be a number of 0 or more";
+      return false;
+    }
+    out.regularSectionWeight = it->get<float>();
+  }
+  if (!out.variants.empty() || !out.weightedVariants.empty()) {
+    if (out.sprite.find(':') == std::string::npos) {
+      error = "variants need a \"sprite\" of the template's own sheet, like \"slime:idle_0\"";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool EnemyTemplates::Parse(const json& block, Settings& out, std::string& error) {
@@ -113,7 +176,7 @@ bool EnemyTemplates::Parse(const json& block, Settings& out, std::string& error)
       out.projectileSpeed = sp->get<float>();
     }
   }
-  return true;
+  return ReadVariants(block, out, error);
 }
 
 void EnemyTemplates::RegisterAll() {
@@ -161,6 +224,12 @@ engine::GameObject* EnemyTemplates::Build(const EnemyData& data, const Settings&
   engine::GameObject* origin = engine::GameObject::Create("ProjectileOrigin", root);
   origin->setLocalPosition(s.origin);
 
+  if (!s.variants.empty() || !s.weightedVariants.empty()) {
+    auto* library = root->AddComponent<engine::SpriteLibrary>();
+    library->defaultSheet = s.sprite.substr(0, s.sprite.find(':'));
+    root->AddComponent<engine::SpriteResolver>();
+  }
+
   auto* enemy = root->AddComponent<Enemy>();
   enemy->stats = &data;
   enemy->animator = animator;
@@ -169,6 +238,10 @@ engine::GameObject* EnemyTemplates::Build(const EnemyData& data, const Settings&
   enemy->fourDirectional = s.fourDirectional;
   enemy->projectileOrigin = origin;
   enemy->levelText = Label(root, "LevelText", s.label, 5);
+  enemy->randomizeSpriteLibraryOnSpawn = !s.variants.empty() || !s.weightedVariants.empty();
+  enemy->spriteLibraryVariants = s.variants;
+  enemy->regularSectionWeight = s.regularSectionWeight;
+  for (const auto& [sheet, weight] : s.weightedVariants) enemy->weightedSpriteLibraryVariants.push_back({sheet, weight});
   return root;
 }
 

@@ -2,6 +2,8 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -18,7 +20,11 @@ class EnemyData;
 //   "template": {"sprite": "slime:idle_0", "controller": "Animations/Slime", "deathSfx": "None",
 //                "fourDirectional": false, "invertXFlip": true, "label": [0, 1.3], "bar": [0, 1.0],
 //                "origin": [-0.3, 0.4],
-//                "projectile": {"sprite": "effects:arrow", "speed": 6, "hitSfx": "SkeletonArcher"}}
+//                "projectile": {"sprite": "effects:arrow", "speed": 6, "hitSfx": "SkeletonArcher"},
+//                "variants": ["slime", "slime_teal"], "weightedVariants": [{"asset": "slime_gold", "weight": 0.05}],
+//                "regularSectionWeight": 1}
+// Variants are sheets drawn with the sprite names of the template's own sheet (the sheet of
+// "sprite"); naming any of them makes every spawn pick one, the own sheet among them if listed.
 // "hitSfx" names the hit sound: "Slime", "Sword", "SkeletonArcher" or "SkeletonMage" (none: silent).
 // Enemy art faces left, so the templates mirror when facing right (invertXFlip).
 class EnemyTemplates {
@@ -35,6 +41,9 @@ class EnemyTemplates {
     std::string projectileSprite;
     float projectileSpeed = 6;
     std::string projectileHitSfx;
+    std::vector<std::string> variants;
+    std::vector<std::pair<std::string, float>> weightedVariants;
+    float regularSectionWeight = 1;
   };
 
   static bool Parse(const nlohmann::json& block, Settings& out, std::string& error);

@@ -2,6 +2,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/content/ContentDatabase.h"
+#include "engine/draw/SpriteLibrary.h"
+#include "engine/draw/SpriteSheet.h"
 #include "engine/draw/Sprites.h"
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "hero/enemies/Enemy.h"
@@ -52,6 +54,37 @@ TEST_F(EnemyContent, EveryTypeIsSoundAndBuildsItsTemplates) {
     EXPECT_EQ(enemy->levelText->text.rfind(enemy->DisplayName() + " Lvl 1", 0), 0u);
     EXPECT_FALSE(enemy->GetHealth()->HealthBarVisible()) << "the bar waits for the hero's aim";
   }
+}
+
+TEST_F(EnemyContent, VariantSheetsDrawEveryFrameOfTheOwnSheet) {
+  int withVariants = 0;
+  for (const EnemyData* t : engine::ContentDatabase::LoadAll<EnemyData>("Enemies")) {
+    engine::GameObject* obj = Harrowick::Utilities::Pooling::PoolManager::Get(*t->Prefab());
+    auto* enemy = obj->GetComponent<Dunmarrow::Enemies::Enemy>();
+    if (!enemy->randomizeSpriteLibraryOnSpawn) continue;
+    ++withVariants;
+    auto* library = obj->GetComponentInChildren<engine::SpriteLibrary>(true);
+    ASSERT_NE(library, nullptr) << t->name;
+    const engine::SpriteSheet* own = engine::Sprites::GetSheet(library->defaultSheet);
+    ASSERT_NE(own, nullptr) << t->name << " draws from " << library->defaultSheet;
+    std::vector<std::string> sheets = enemy->spriteLibraryVariants;
+    for (const auto& w : enemy->weightedSpriteLibraryVariants) sheets.push_back(w.asset);
+    for (const std::string& sheet : sheets) {
+      const engine::SpriteSheet* variant = engine::Sprites::GetSheet(sheet);
+      ASSERT_NE(variant, nullptr) << t->name << " names the missing sheet " << sheet;
+      EXPECT_TRUE(variant->problems().empty()) << sheet;
+      for (const std::string& frame : own->spriteNames()) {
+        const engine::Sprite* a = own->Find(frame);
+        const engine::Sprite* b = variant->Find(frame);
+        ASSERT_NE(b, nullptr) << sheet << " lacks " << frame;
+        EXPECT_EQ(a->rect.w, b->rect.w) << sheet << ":" << frame;
+        EXPECT_EQ(a->rect.h, b->rect.h) << sheet << ":" << frame;
+        EXPECT_EQ(a->pivot.x, b->pivot.x) << sheet << ":" << frame;
+        EXPECT_EQ(a->pivot.y, b->pivot.y) << sheet << ":" << frame;
+      }
+    }
+  }
+  EXPECT_GE(withVariants, 1) << "some enemy comes in more than one look";
 }
 
 TEST_F(EnemyContent, MapsNameKnownEnemyTypes) {
