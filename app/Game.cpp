@@ -13,12 +13,12 @@
 #include "engine/draw/Renderer2D.h"
 #include "foundation/core/Oracle.h"
 #include "foundation/ui/FadeWhenHeroInside.h"
-#include "hero/HeroController.h"
+#include "actors/hero/HeroController.h"
 #include "online/game/OnlineGame.h"
-#include "town/GameScenes.h"
+#include "run/GameScenes.h"
 #include "world/audio/SfxPlayer.h"
-#include "world/run/Autopilot.h"
-#include "world/run/RunJournal.h"
+#include "run/Autopilot.h"
+#include "run/RunJournal.h"
 
 namespace Dunmarrow::App {
 

@@ -20,12 +20,12 @@
 #include "engine/core/Runtime.h"
 #include "engine/nav/PathAgent.h"
 #include "engine/nav/PathDestinationSetter.h"
-#include "hero/HeroController.h"
-#include "hero/HeroHealth.h"
-#include "hero/enemies/Enemy.h"
-#include "hero/enemies/EnemyActivator.h"
-#include "hero/enemies/EnemyData.h"
-#include "hero/enemies/Health.h"
+#include "actors/hero/HeroController.h"
+#include "actors/hero/HeroHealth.h"
+#include "actors/enemies/Enemy.h"
+#include "actors/enemies/EnemyActivator.h"
+#include "actors/enemies/EnemyData.h"
+#include "actors/enemies/Health.h"
 
 namespace {
 

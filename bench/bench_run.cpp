@@ -21,11 +21,11 @@
 #include "foundation/core/Oracle.h"
 #include "foundation/utilities/UITicker.h"
 #include "foundation/utilities/pooling/PoolManager.h"
-#include "hero/HeroStatSystem.h"
-#include "town/GameScenes.h"
+#include "actors/hero/HeroStatSystem.h"
+#include "run/GameScenes.h"
 #include "world/WorldContent.h"
-#include "world/run/GameManager.h"
-#include "world/run/RunJournal.h"
+#include "run/GameManager.h"
+#include "run/RunJournal.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/core/Oracle.h"
 #include "foundation/utilities/UITicker.h"
-#include "hero/enemies/EnemyData.h"
+#include "actors/enemies/EnemyData.h"
 #include "town/ItemEntryUIReferences.h"
 #include "town/StatNumber.h"
 #include "town/StatPanelReferences.h"

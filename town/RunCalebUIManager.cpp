@@ -12,12 +12,12 @@
 #include "engine/ui/Text.h"
 #include "foundation/ui/references/RunBuffTooltipUIReferences.h"
 #include "foundation/ui/references/RunCalebUIReferences.h"
-#include "hero/Combat.h"
-#include "hero/HeroBase.h"
-#include "hero/HeroController.h"
-#include "hero/HeroHealth.h"
-#include "hero/HeroStatSystem.h"
-#include "hero/HeroStatsSnapshot.h"
+#include "actors/hero/Combat.h"
+#include "actors/hero/HeroBase.h"
+#include "actors/hero/HeroController.h"
+#include "actors/hero/HeroHealth.h"
+#include "actors/hero/HeroStatSystem.h"
+#include "actors/hero/HeroStatsSnapshot.h"
 #include "world/resources/StatIconLookup.h"
 
 namespace Dunmarrow::UI {

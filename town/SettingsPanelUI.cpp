@@ -34,7 +34,7 @@
 #include "town/SaveSlotReferences.h"
 #include "world/audio/AudioManager.h"
 #include "world/audio/AudioSettingsUI.h"
-#include "world/run/GameManager.h"
+#include "run/GameManager.h"
 
 namespace Dunmarrow::UI {
 

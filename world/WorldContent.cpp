@@ -9,15 +9,15 @@
 #include "world/resources/Resource.h"
 #include "world/tasks/TaskData.h"
 #include "world/tasks/kinds/MeetingData.h"
-#include "hero/skills/Skill.h"
-#include "hero/skills/SkillControllerSettings.h"
-#include "hero/HeroStats.h"
+#include "world/skills/Skill.h"
+#include "world/skills/SkillControllerSettings.h"
+#include "actors/hero/HeroStats.h"
 #include "world/services/StatUpgrade.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/map/TerrainSettings.h"
 #include "world/audio/AudioManagerSettings.h"
-#include "hero/enemies/EnemyData.h"
-#include "world/ambient/AmbientCreatureData.h"
+#include "actors/enemies/EnemyData.h"
+#include "run/ambient/AmbientCreatureData.h"
 
 namespace Dunmarrow::World {
 

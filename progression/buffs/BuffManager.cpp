@@ -12,12 +12,12 @@
 #include "foundation/core/StaticReferences.h"
 #include "foundation/utilities/AssetCache.h"
 #include "foundation/utilities/CoroutineUtils.h"
-#include "hero/HeroHealth.h"
-#include "hero/HeroStatSystem.h"
-#include "hero/wisps/WispController.h"
-#include "hero/wisps/WispManager.h"
+#include "actors/hero/HeroHealth.h"
+#include "actors/hero/HeroStatSystem.h"
+#include "actors/wisps/WispController.h"
+#include "actors/wisps/WispManager.h"
 #include "progression/buffs/BuffRecipe.h"
-#include "world/run/GameManager.h"
+#include "run/GameManager.h"
 #include "world/stats/GameplayStatTracker.h"
 
 namespace Dunmarrow::Buffs {

@@ -8,7 +8,7 @@
 
 #include "engine/content/Asset.h"
 #include "engine/content/AssetRef.h"
-#include "hero/skills/WispSpawnConfig.h"
+#include "world/skills/WispSpawnConfig.h"
 #include "progression/buffs/BuffDurationType.h"
 #include "progression/buffs/BuffUpgrade.h"
 #include "world/quests/QuestData.h"

@@ -25,7 +25,7 @@
 #include "foundation/ui/references/BuffSlotUIReferences.h"
 #include "foundation/utilities/CoroutineUtils.h"
 #include "foundation/utilities/UIUtils.h"
-#include "hero/HeroHealth.h"
+#include "actors/hero/HeroHealth.h"
 #include "progression/buffs/BuffManager.h"
 #include "progression/buffs/BuffRecipe.h"
 #include "progression/buffs/BuffRecipeRowTemplate.h"

@@ -21,7 +21,7 @@
 #include "foundation/ui/references/CauldronDrinkingUIReferences.h"
 #include "foundation/ui/references/CauldronMixItemUIReferences.h"
 #include "foundation/utilities/AssetCache.h"
-#include "hero/skills/Skill.h"
+#include "world/skills/Skill.h"
 #include "progression/cauldron/CauldronConfig.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"

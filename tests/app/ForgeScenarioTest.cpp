@@ -13,7 +13,7 @@
 #include "gear/ui/CoreSlotUIReferences.h"
 #include "gear/ui/ForgeWindowUI.h"
 #include "gear/ui/GearSlotUIReferences.h"
-#include "hero/HeroStatSystem.h"
+#include "actors/hero/HeroStatSystem.h"
 #include "world/resources/ResourceManager.h"
 #include "world/stats/GameplayStatTracker.h"
 

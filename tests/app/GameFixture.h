@@ -13,15 +13,15 @@
 #include "foundation/utilities/UITicker.h"
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "gear/GearContent.h"
-#include "hero/HeroStatSystem.h"
+#include "actors/hero/HeroStatSystem.h"
 #include "support/TestWorld.h"
-#include "town/GameScenes.h"
+#include "run/GameScenes.h"
 #include "world/WorldContent.h"
 #include "progression/ProgressionContent.h"
 #include "world/map/MapGenerationConfig.h"
-#include "world/run/GameManager.h"
+#include "run/GameManager.h"
 #include "world/audio/SfxPlayer.h"
-#include "world/run/RunJournal.h"
+#include "run/RunJournal.h"
 
 namespace app_test {
 

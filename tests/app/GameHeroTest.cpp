@@ -1,9 +1,9 @@
 // The run's hero as the game builds him: he heals over time.
 #include "GameFixture.h"
 #include "engine/ui/UiQuery.h"
-#include "hero/HeroController.h"
-#include "hero/HeroHealth.h"
-#include "hero/HeroStatSystem.h"
+#include "actors/hero/HeroController.h"
+#include "actors/hero/HeroHealth.h"
+#include "actors/hero/HeroStatSystem.h"
 
 using namespace app_test;
 using engine::ui::UiQuery;

@@ -5,9 +5,9 @@
 #include "GameFixture.h"
 #include "engine/ui/UiQuery.h"
 #include "foundation/core/Oracle.h"
-#include "hero/HeroController.h"
-#include "hero/enemies/Enemy.h"
-#include "hero/enemies/EnemyActivator.h"
+#include "actors/hero/HeroController.h"
+#include "actors/enemies/Enemy.h"
+#include "actors/enemies/EnemyActivator.h"
 #include "engine/draw/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -16,7 +16,7 @@
 #include "world/props/AspectRatioBox.h"
 #include "world/props/CameraClampExtension.h"
 #include "world/props/PixelGridSnap.h"
-#include "world/run/RunCameraFollow.h"
+#include "run/RunCameraFollow.h"
 #include "world/stats/GameplayStatTracker.h"
 
 using namespace app_test;

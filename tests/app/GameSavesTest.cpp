@@ -6,7 +6,7 @@
 #include "GameFixture.h"
 #include "engine/ui/Text.h"
 #include "foundation/core/Oracle.h"
-#include "world/town/TownView.h"
+#include "run/town/TownView.h"
 
 using namespace app_test;
 using Harrowick::Oracle;

@@ -4,11 +4,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
 #include "foundation/ui/references/SkillUIReferences.h"
-#include "hero/HeroController.h"
-#include "hero/skills/Skill.h"
-#include "hero/skills/SkillController.h"
-#include "hero/fx/DiceRoller.h"
-#include "hero/ui/SkillUIManager.h"
+#include "actors/hero/HeroController.h"
+#include "world/skills/Skill.h"
+#include "world/skills/SkillController.h"
+#include "world/fx/DiceRoller.h"
+#include "world/ui/SkillUIManager.h"
 
 using namespace app_test;
 using Dunmarrow::Skills::Skill;

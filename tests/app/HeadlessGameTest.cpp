@@ -7,7 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "foundation/core/StaticReferences.h"
 #include "foundation/utilities/pooling/PoolManager.h"
-#include "world/run/RunJournal.h"
+#include "run/RunJournal.h"
 #include "world/tasks/kinds/MeetingTemplates.h"
 #include "world/tasks/kinds/TalkToNpcTask.h"
 #include "world/ui/MeetingController.h"

@@ -14,7 +14,7 @@
 #include "engine/ui/UiQuery.h"
 #include "foundation/save/SaveManager.h"
 #include "foundation/ui/references/ResourceUIReferences.h"
-#include "hero/HeroController.h"
+#include "actors/hero/HeroController.h"
 #include "support/NeutralBuffs.h"
 #include "world/map/SegmentedMapGenerator.h"
 #include "world/services/IBuffManager.h"

@@ -1,7 +1,7 @@
 // The skills window is one of the town's windows: its button opens it, a second press closes it.
 #include "GameFixture.h"
 #include "engine/ui/UiQuery.h"
-#include "hero/ui/SkillUIManager.h"
+#include "world/ui/SkillUIManager.h"
 
 using namespace app_test;
 using engine::ui::UiQuery;

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "content/ContentCheck.h"
-#include "hero/enemies/EnemyData.h"
+#include "actors/enemies/EnemyData.h"
 #include "progression/buffs/BuffRecipe.h"
 #include "world/quests/QuestData.h"
 #include "world/resources/Resource.h"

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "content/ContentCheck.h"
-#include "hero/skills/MilestoneBonus.h"
-#include "hero/skills/Skill.h"
-#include "hero/skills/SkillControllerSettings.h"
+#include "world/skills/MilestoneBonus.h"
+#include "world/skills/Skill.h"
+#include "world/skills/SkillControllerSettings.h"
 #include "world/services/StatUpgrade.h"
 #include "world/tasks/TaskData.h"
 

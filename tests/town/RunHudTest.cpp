@@ -11,7 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "hero/HeroStatsSnapshot.h"
+#include "actors/hero/HeroStatsSnapshot.h"
 #include "support/TestWorld.h"
 #include "town/DadJokeManager.h"
 #include "town/JokeList.h"

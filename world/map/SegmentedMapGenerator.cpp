@@ -7,7 +7,7 @@
 #include "engine/nav/Pathfinder.h"
 #include "engine/physics/Physics2D.h"
 #include "foundation/utilities/pooling/PoolManager.h"
-#include "hero/HeroController.h"
+#include "actors/hero/HeroController.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/map/ProceduralTaskGenerator.h"
 #include "world/map/TilemapChunkGenerator.h"

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/content/JsonFields.h"
-#include "hero/enemies/EnemyData.h"
+#include "actors/enemies/EnemyData.h"
 #include "world/resources/Resource.h"
 
 namespace Dunmarrow::Quests {

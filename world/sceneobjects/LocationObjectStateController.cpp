@@ -3,7 +3,7 @@
 #include "foundation/core/EventHandler.h"
 #include "world/quests/QuestData.h"
 #include "world/quests/QuestUtils.h"
-#include "world/run/GameManager.h"
+#include "run/GameManager.h"
 
 namespace Dunmarrow {
 

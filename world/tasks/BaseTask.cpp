@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
-#include "hero/HeroBase.h"
-#include "hero/HeroController.h"
-#include "hero/skills/SkillController.h"
+#include "actors/hero/HeroBase.h"
+#include "actors/hero/HeroController.h"
+#include "world/skills/SkillController.h"
 #include "world/services/IBuffManager.h"
 #include "world/tasks/TaskController.h"
 #include "world/tasks/TaskData.h"

@@ -1,7 +1,7 @@
 #include "world/tasks/FishingTask.h"
 
 #include "engine/anim/Animator.h"
-#include "hero/HeroBase.h"
+#include "actors/hero/HeroBase.h"
 
 namespace Dunmarrow::Tasks {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/draw/SpriteRenderer.h"
-#include "hero/HeroBase.h"
-#include "hero/audio/HeroAudio.h"
+#include "actors/hero/HeroBase.h"
+#include "actors/hero/audio/HeroAudio.h"
 
 namespace Dunmarrow::Tasks {
 

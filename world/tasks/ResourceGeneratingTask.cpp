@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "foundation/core/StaticReferences.h"
-#include "hero/fx/FloatingText.h"
-#include "hero/skills/SkillController.h"
+#include "world/fx/FloatingText.h"
+#include "world/skills/SkillController.h"
 #include "world/resources/DropResolver.h"
 #include "world/resources/ResourceIconLookup.h"
 #include "world/resources/ResourceManager.h"

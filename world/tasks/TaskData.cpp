@@ -4,7 +4,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/draw/Sprites.h"
-#include "hero/skills/Skill.h"
+#include "world/skills/Skill.h"
 #include "world/tasks/TaskTemplates.h"
 
 #include "engine/content/JsonFields.h"

@@ -8,7 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/draw/SpriteRenderer.h"
 #include "engine/draw/Sprites.h"
-#include "hero/skills/Skill.h"
+#include "world/skills/Skill.h"
 #include "world/tasks/FarmingTask.h"
 #include "world/tasks/FishingTask.h"
 #include "world/tasks/MiningTask.h"

@@ -6,7 +6,7 @@
 
 #include "foundation/core/EventHandler.h"
 #include "foundation/core/StaticReferences.h"
-#include "hero/HeroHealth.h"
+#include "actors/hero/HeroHealth.h"
 #include "progression/buffs/BuffTestSupport.h"
 
 using namespace buff_test;

@@ -16,7 +16,7 @@
 #include "engine/core/Runtime.h"
 #include "foundation/core/Oracle.h"
 #include "foundation/utilities/AssetCache.h"
-#include "hero/HeroStatSystem.h"
+#include "actors/hero/HeroStatSystem.h"
 #include "progression/ProgressionContent.h"
 #include "progression/buffs/BuffManager.h"
 #include "progression/buffs/BuffRecipe.h"

@@ -16,7 +16,7 @@
 #include "foundation/core/EventHandler.h"
 #include "foundation/ui/references/BuffRecipeUIReferences.h"
 #include "foundation/ui/references/BuffSlotUIReferences.h"
-#include "hero/HeroHealth.h"
+#include "actors/hero/HeroHealth.h"
 #include "progression/buffs/BuffTestSupport.h"
 #include "progression/buffs/BuffUIManager.h"
 #include "world/ui/BuffSlotTemplate.h"

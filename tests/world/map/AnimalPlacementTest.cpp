@@ -9,8 +9,8 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics2D.h"
 #include "foundation/utilities/pooling/PooledObject.h"
-#include "world/ambient/AmbientCreatureData.h"
-#include "world/ambient/AnimalDecorationController.h"
+#include "run/ambient/AmbientCreatureData.h"
+#include "run/ambient/AnimalDecorationController.h"
 #include "world/map/PlacementTestSupport.h"
 #include "world/map/SegmentedMapGenerator.h"
 

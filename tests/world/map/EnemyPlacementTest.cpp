@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/ContentDatabase.h"
-#include "hero/enemies/EnemyData.h"
+#include "actors/enemies/EnemyData.h"
 #include "tests/support/TestWorld.h"
 #include "world/WorldContent.h"
 #include "world/map/EnemyPlacement.h"

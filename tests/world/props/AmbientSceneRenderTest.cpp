@@ -11,7 +11,7 @@
 #include "support/TestWorld.h"
 #include "world/map/MapTestSupport.h"
 #include "world/WorldContent.h"
-#include "world/ambient/AmbientCreatureData.h"
+#include "run/ambient/AmbientCreatureData.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/map/TilemapChunkGenerator.h"
 #include "world/props/CloudSpawner.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "hero/skills/Skill.h"
-#include "hero/skills/SkillController.h"
+#include "world/skills/Skill.h"
+#include "world/skills/SkillController.h"
 #include "world/tasks/TaskTestSupport.h"
 
 namespace task_test {

@@ -2,8 +2,8 @@
 
 #include "engine/core/Random.h"
 #include "foundation/core/StaticReferences.h"
-#include "hero/fx/FloatingText.h"
-#include "hero/fx/WorldText.h"
+#include "world/fx/FloatingText.h"
+#include "world/fx/WorldText.h"
 #include "world/resources/ResourceIconLookup.h"
 #include "world/resources/ResourceManager.h"
 #include "world/tasks/ResourceGeneratingTask.h"

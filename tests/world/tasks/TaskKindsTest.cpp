@@ -8,7 +8,7 @@
 #include "engine/draw/SpriteRenderer.h"
 #include "engine/draw/Sprites.h"
 #include "foundation/utilities/pooling/PoolManager.h"
-#include "hero/audio/HeroAudio.h"
+#include "actors/hero/audio/HeroAudio.h"
 #include "world/audio/AudioManager.h"
 #include "world/audio/SfxPlayer.h"
 #include "world/tasks/DepletedSpritePicker.h"

@@ -12,8 +12,8 @@
 #include "engine/nav/PathAgent.h"
 #include "engine/nav/PathDestinationSetter.h"
 #include "foundation/utilities/pooling/PoolManager.h"
-#include "hero/HeroController.h"
-#include "hero/HeroHealth.h"
+#include "actors/hero/HeroController.h"
+#include "actors/hero/HeroHealth.h"
 #include "support/TestWorld.h"
 #include "support/NeutralBuffs.h"
 #include "world/WorldContent.h"
@@ -23,8 +23,8 @@
 #include "world/tasks/TaskController.h"
 #include "world/tasks/TaskData.h"
 #include "world/tasks/TaskProgressBar.h"
-#include "hero/skills/Skill.h"
-#include "hero/skills/SkillController.h"
+#include "world/skills/Skill.h"
+#include "world/skills/SkillController.h"
 
 namespace task_test {
 

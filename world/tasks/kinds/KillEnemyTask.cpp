@@ -1,6 +1,6 @@
 #include "world/tasks/kinds/KillEnemyTask.h"
 
-#include "hero/HealthBase.h"
+#include "world/health/HealthBase.h"
 
 namespace Dunmarrow::Tasks {
 

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/draw/SpriteRenderer.h"
-#include "hero/skills/Skill.h"
+#include "world/skills/Skill.h"
 #include "world/tasks/TaskData.h"
 #include "world/tasks/kinds/MeetingData.h"
 #include "world/tasks/kinds/TalkToNpcTask.h"

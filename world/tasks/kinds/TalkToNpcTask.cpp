@@ -4,7 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "foundation/core/Oracle.h"
 #include "foundation/core/StaticReferences.h"
-#include "world/run/GameManager.h"
+#include "run/GameManager.h"
 #include "world/tasks/kinds/IQuestManager.h"
 #include "world/tasks/kinds/MeetingDialogueGuard.h"
 #include "world/ui/MeetingController.h"

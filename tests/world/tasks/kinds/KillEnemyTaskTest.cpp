@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "hero/HealthBase.h"
+#include "world/health/HealthBase.h"
 #include "support/TestWorld.h"
 #include "world/tasks/kinds/KillEnemyTask.h"
 
