@@ -8,10 +8,10 @@
 #include "engine/draw/Sprite.h"
 #include "engine/draw/SpriteRenderer.h"
 #include "engine/ui/UiQuery.h"
-#include "hero/HeroController.h"
-#include "hero/HeroHealth.h"
-#include "hero/enemies/Enemy.h"
-#include "hero/enemies/EnemyData.h"
+#include "actors/hero/HeroController.h"
+#include "actors/hero/HeroHealth.h"
+#include "actors/enemies/Enemy.h"
+#include "actors/enemies/EnemyData.h"
 
 using namespace app_test;
 using Dunmarrow::Enemies::Enemy;

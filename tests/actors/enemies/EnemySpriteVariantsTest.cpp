@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
-#include "hero/enemies/EnemySpriteVariants.h"
+#include "actors/enemies/EnemySpriteVariants.h"
 
 namespace {
 
