@@ -23,6 +23,7 @@
 #include "quests/QuestEntryUI.h"
 #include "quests/QuestUIManager.h"
 #include "world/resources/ResourceManager.h"
+#include "world/services/IAchievements.h"
 #include "world/services/IBuffManager.h"
 #include "world/stats/GameplayStatTracker.h"
 
@@ -684,6 +685,7 @@ void QuestManager::OnResourcesMixed(int amount) {
 void QuestManager::OnNpcMet(const std::string& id) {
   if (id.empty()) return;
   StartAvailableQuests();
+  Services::IAchievements::NpcMet(id);
   UpdateAllProgress();
   RefreshNoticeboard();
 }

@@ -112,6 +112,7 @@ void GameManager::Awake() {
   Singleton::Awake();
   if (Instance() != this) return;
   isInstance_ = true;
+  Services::IRunLoop::SetInstance(this);
 
   for (const MapGenerationButton& entry : generationButtons) {
     engine::ui::Button* button = entry.button.get();
@@ -148,6 +149,7 @@ void GameManager::Awake() {
 void GameManager::OnDestroy() {
   Singleton::OnDestroy();
   if (!isInstance_) return;
+  Services::IRunLoop::ClearInstance(this);
   if (auto* b = returnToTavernButton.get()) b->onClick.Unsubscribe(returnToTavernToken_);
   if (auto* b = returnOnDeathButton.get()) b->onClick.Unsubscribe(returnOnDeathToken_);
   if (auto* b = deathRunButton.get()) b->onClick.Unsubscribe(deathRunToken_);

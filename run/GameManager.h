@@ -9,6 +9,7 @@
 #include "engine/core/Routine.h"
 #include "foundation/utilities/Singleton.h"
 #include "run/MapGenerationButton.h"
+#include "world/services/IRunLoop.h"
 
 namespace engine {
 class VirtualCamera;
@@ -49,8 +50,9 @@ namespace Dunmarrow {
 // by abandonment (stall, console) or after a death; the return pays the retreat bonus, records
 // the run, clears buffs by their rules, removes the map, shows the town and has every data
 // owner copy its state into the save.
-class GameManager : public Utilities::Singleton<GameManager> {
+class GameManager : public Utilities::Singleton<GameManager>, public Services::IRunLoop {
  public:
+  using Singleton<GameManager>::Instance;
   using MapGenerationConfig = MapGeneration::MapGenerationConfig;
   using MapGenerationButton = MapGeneration::MapGenerationButton;
 
@@ -104,7 +106,7 @@ class GameManager : public Utilities::Singleton<GameManager> {
   engine::Vec2 ReaperSpawnOffset() const { return reaperSpawnOffset; }
   engine::GameObject* MeetingParent() const { return meetingParent.get(); }
   float BonusPercentPerKill() const { return bonusPercentPerKill; }
-  engine::Event<> HeroDied;
+  const std::string& MildredQuestId() const override { return mildredQuestId; }
 
   // The run's hero, map camera and task list (null in town).
   Hero::HeroController* RunHero() const;

@@ -109,6 +109,17 @@ engine::ui::Button* TownWindowManager::AddTownsfolkEntry(const std::string& capt
   return entry;
 }
 
+engine::ui::Button* TownWindowManager::AddCalebEntry(const std::string& caption) {
+  const int index = 3 + extraCalebEntries_;
+  engine::ui::Button* entry = TownButtonRow::DropdownEntry(calebDropdown.get(), caption, index);
+  if (!entry) return nullptr;
+  ++extraCalebEntries_;
+  if (auto* r = engine::ui::RectTransform::Of(calebDropdown.get()))
+    r->setSizeDelta({r->sizeDelta().x, 88 + (index + 1) * 72.0f});
+  wiring_.push_back({entry, entry->onClick.Subscribe([this] { CloseCalebDropdown(); }, this)});
+  return entry;
+}
+
 void TownWindowManager::SyncDropdownEntries() {
   for (auto& [entry, row] : dropdownLinks_)
     if (entry && row) entry->setInteractable(row->interactable());

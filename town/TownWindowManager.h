@@ -79,6 +79,8 @@ class TownWindowManager : public engine::Component, public Services::ITownWindow
 
   // A further entry of the townsfolk menu (below its window entries); the menu closes on its click.
   engine::ui::Button* AddTownsfolkEntry(const std::string& caption);
+  // The same for Caleb's menu (below Skills, Buffs and Upgrades).
+  engine::ui::Button* AddCalebEntry(const std::string& caption);
 
   // The twelve windows in closing order: upgrades, buffs, quests, credits, alterWisps, stats,
   // skills, wiki, cauldron, options, forge, inventory.
@@ -150,6 +152,7 @@ class TownWindowManager : public engine::Component, public Services::ITownWindow
 
   std::vector<Wiring> wiring_;
   int extraTownsfolkEntries_ = 0;
+  int extraCalebEntries_ = 0;
   std::vector<std::pair<engine::Ref<engine::ui::Button>, engine::Ref<engine::ui::Button>>> dropdownLinks_;
   bool firstOpeningShown_ = false;
   bool saveAfterFirstOpening_ = false;

@@ -2,10 +2,17 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/StartupHooks.h"
+#include "online/achievements/AchievementManager.h"
+#include "online/platform/AutoGameServicesSignIn.h"
+#include "online/platform/DeactivateOnAwakeIfNotAndroid.h"
+#include "online/platform/GameServices.h"
+#include "online/platform/ShowAchievementsButton.h"
 #include "online/svc/LocalProfile.h"
 #include "online/svc/SvcInitializer.h"
 #include "online/svc/SvcLeaderboardsReporter.h"
 #include "online/svc/UniqueNameService.h"
+#include "online/ui/AchievementNoticeUI.h"
+#include "online/ui/AchievementsPanelUI.h"
 #include "online/ui/LeaderboardsPanelUI.h"
 #include "town/SettingsPanelUI.h"
 #include "town/TownWindowManager.h"
@@ -29,6 +36,7 @@ void OnlineGame::AttachToScenes() {
 
 void OnlineGame::OnSceneLoaded(const std::string&) {
   auto& rt = engine::Runtime::Current();
+  AttachAchievements();
   auto* windows = UI::TownWindowManager::Instance();
   if (windows && windows->options.window && !rt.FindObjectOfType<UI::LeaderboardsPanelUI>(true)) {
     engine::GameObject* canvas = windows->options.window->parent();
@@ -61,6 +69,34 @@ void OnlineGame::OnSceneLoaded(const std::string&) {
       });
     };
   }
+}
+
+void OnlineGame::AttachAchievements() {
+  auto& rt = engine::Runtime::Current();
+  // The platform's sign-in lives for the whole session, from the first scene on.
+  if (!rt.FindObjectOfType<Platform::AutoGameServicesSignIn>(true)) {
+    engine::GameObject* go = rt.CreateObject("GameServices");
+    go->AddComponent<Platform::AutoGameServicesSignIn>();
+    go->AddComponent<Platform::DeactivateOnAwakeIfNotAndroid>();
+  }
+  auto* windows = UI::TownWindowManager::Instance();
+  if (!windows || !windows->options.window || rt.FindObjectOfType<UI::AchievementsPanelUI>(true)) return;
+  AchievementManager::Instance();
+  engine::GameObject* canvas = windows->options.window->parent();
+  UI::AchievementNoticeUI::Create(canvas);
+  auto* list = UI::AchievementsPanelUI::Create(canvas);
+  windows->extraWindows.emplace_back(list->gameObject());
+  if (auto* entry = windows->AddCalebEntry("Achievements"))
+    entry->gameObject()->AddComponent<Platform::ShowAchievementsButton>();
+  // The platform's achievements screen is the town's list window.
+  list->open = [w = engine::Ref<engine::GameObject>(list->gameObject())] {
+    auto* m = UI::TownWindowManager::Instance();
+    auto* go = w.get();
+    if (!m || !go) return;
+    m->CloseAllWindows();
+    go->SetActive(true);
+    go->SetAsLastSibling();
+  };
 }
 
 }  // namespace Dunmarrow::Online

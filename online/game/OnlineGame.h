@@ -14,6 +14,10 @@ class OnlineGame {
   static void AttachToScenes();
   // Connects the online pieces to the scene that just loaded.
   static void OnSceneLoaded(const std::string& scene);
+
+ private:
+  // The platform sign-in, the achievement manager, its notice and the list in Caleb's menu.
+  static void AttachAchievements();
 };
 
 }  // namespace Dunmarrow::Online

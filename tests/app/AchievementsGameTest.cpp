@@ -1,0 +1,126 @@
+// Achievements in the game: meeting Barkley on the meadow unlocks one with a notice, Caleb's
+// menu opens the list that shows it, and after a restart it stays unlocked without a second
+// notice. The notice and the list are drawn to PNGs in the temp folder (to look at).
+#include <filesystem>
+
+#include "GameFixture.h"
+#include "engine/draw/RenderSystem.h"
+#include "engine/draw/Renderer2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiQuery.h"
+#include "online/achievements/AchievementManager.h"
+#include "online/game/OnlineGame.h"
+#include "online/platform/GameServices.h"
+#include "online/ui/AchievementNoticeUI.h"
+#include "online/ui/AchievementsPanelUI.h"
+#include "world/map/MapGenerationConfig.h"
+#include "world/ui/MeetingController.h"
+
+using namespace app_test;
+using Dunmarrow::Platform::GameServices;
+using Dunmarrow::UI::AchievementNoticeUI;
+using Dunmarrow::UI::AchievementsPanelUI;
+using engine::ui::UiQuery;
+
+namespace {
+
+class AchievementsGame : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    GameServices::Install(nullptr);
+    meadow_ = engine::ContentDatabase::FindByName<Dunmarrow::MapGeneration::MapGenerationConfig>("Meadow");
+    ASSERT_NE(meadow_, nullptr);
+    savedDensity_ = meadow_->taskGeneratorSettings.enemyDensity;
+    meadow_->taskGeneratorSettings.enemyDensity = 0;
+    engine::ui::Screen::SetSize(1280, 720);
+  }
+  void TearDown() override {
+    if (meadow_) meadow_->taskGeneratorSettings.enemyDensity = savedDensity_;
+    engine::ui::Screen::ClearOverrides();
+    GameFixture::TearDown();
+    GameServices::Install(nullptr);
+  }
+  void BootOnline() {
+    Dunmarrow::Online::OnlineGame::AttachToScenes();
+    Boot();
+  }
+  static AchievementNoticeUI* Notice() { return engine::Runtime::Current().FindObjectOfType<AchievementNoticeUI>(true); }
+  static AchievementsPanelUI* List() { return engine::Runtime::Current().FindObjectOfType<AchievementsPanelUI>(true); }
+  static std::string Status(const std::string& id) {
+    const auto* row = List() ? List()->FindRow(id) : nullptr;
+    return row && row->status ? row->status->text() : "";
+  }
+  void Picture(const std::string& name) {
+    ASSERT_TRUE(engine::Renderer2D::Instance().CreateOffscreen(1280, 720));
+    Frames(1);
+    engine::RenderSystem::RenderFrame();
+    const auto png = std::filesystem::temp_directory_path() / ("dm_achievements_" + name + ".png");
+    EXPECT_TRUE(engine::Renderer2D::Instance().SavePng(png.string()));
+    engine::Renderer2D::Instance().ReleaseTarget();
+  }
+  void ReadDialogue() {
+    for (int i = 0; i < 20; ++i) {
+      auto* open = gm()->MeetingParent()->GetComponentInChildren<Dunmarrow::UI::MeetingController>();
+      if (!open) return;
+      engine::ui::EventSystem::Click(open->meetButton->gameObject());
+      Seconds(0.5);
+    }
+  }
+
+  Dunmarrow::MapGeneration::MapGenerationConfig* meadow_ = nullptr;
+  float savedDensity_ = 0;
+};
+
+TEST_F(AchievementsGame, MeetingBarkleyUnlocksOneThatTheListShowsAndARestartKeeps) {
+  BootOnline();
+  ASSERT_TRUE(RunUntil([] { return GameServices::Current().IsSignedIn(); }, 5)) << "signed in at start";
+  ASSERT_NE(Notice(), nullptr);
+  ASSERT_NE(List(), nullptr);
+  EXPECT_EQ(Notice()->ShownTitle(), "") << "nothing earned yet";
+
+  engine::Random::InitState(1);
+  ASSERT_TRUE(UiQuery::ClickButton("Greenway Meadows"));
+  ASSERT_TRUE(RunUntil([&] { return gm()->MeetingParent()->GetComponentInChildren<Dunmarrow::UI::MeetingController>() != nullptr; }, 120));
+  ReadDialogue();
+  ASSERT_TRUE(RunUntil([] { return Notice()->ShownTitle() == "Good Dog"; }, 2));
+  EXPECT_TRUE(GameServices::Current().IsUnlocked("MeetBarkley"));
+  EXPECT_NE(UiQuery::FindText("Achievement unlocked"), nullptr);
+  Seconds(0.5);
+  Picture("notice");
+
+  ASSERT_TRUE(UiQuery::ClickButton("Return To Town"));
+  ASSERT_TRUE(RunUntil([&] { return !gm()->CurrentMap() && !gm()->ReturnInProgress(); }, 10));
+  Frames(2);
+  ASSERT_TRUE(UiQuery::ClickButton("Caleb"));
+  Picture("caleb_menu");
+  ASSERT_TRUE(UiQuery::ClickButton("Achievements"));
+  Frames(2);
+  ASSERT_TRUE(List()->gameObject()->activeInHierarchy());
+  EXPECT_EQ(List()->summaryText->text(), "1 of 33 unlocked");
+  EXPECT_EQ(Status("MeetBarkley").rfind("Unlocked ", 0), 0u) << Status("MeetBarkley");
+  EXPECT_EQ(Status("MeetIvan"), "Locked");
+  Picture("list");
+
+  // The record is the device's: a new start finds it, and the catch-up tells nothing again.
+  Quit();
+  GameServices::Install(nullptr);
+  engine::Runtime::Reset();
+  Dunmarrow::MapGeneration::MapGenerationConfig::current = nullptr;
+  FreshProcess();
+  BootOnline();
+  ASSERT_TRUE(RunUntil([] { return GameServices::Current().IsSignedIn(); }, 5));
+  Seconds(1);
+  ASSERT_NE(Dunmarrow::AchievementManager::Existing(), nullptr);
+  EXPECT_TRUE(Dunmarrow::AchievementManager::Existing()->Reported().count("MeetBarkley")) << "caught up from the save";
+  EXPECT_EQ(Notice()->ShownTitle(), "");
+  EXPECT_EQ(Notice()->Waiting(), 0u);
+  ASSERT_TRUE(UiQuery::ClickButton("Caleb"));
+  ASSERT_TRUE(UiQuery::ClickButton("Achievements"));
+  Frames(2);
+  EXPECT_EQ(List()->summaryText->text(), "1 of 33 unlocked");
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Event.h"
+#include "world/services/ServiceSlot.h"
+
+namespace Dunmarrow::Services {
+
+// What layers below the run loop read of it. The run loop registers itself; without one there
+// is no Mildred quest and no death is heard.
+class IRunLoop {
+ public:
+  virtual ~IRunLoop() = default;
+
+  static IRunLoop* Instance() { return slot_.Get(); }
+  static void SetInstance(IRunLoop* loop) { slot_.Set(loop); }
+  static void ClearInstance(IRunLoop* loop) { slot_.Clear(loop); }
+
+  // The quest whose hand-in brings Mildred onto the maps; empty for none.
+  virtual const std::string& MildredQuestId() const = 0;
+
+  // The hero fell (raised before the death is counted in the statistics).
+  engine::Event<> HeroDied;
+
+ private:
+  inline static ServiceSlot<IRunLoop> slot_;
+};
+
+}  // namespace Dunmarrow::Services
