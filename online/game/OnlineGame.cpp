@@ -3,10 +3,18 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/StartupHooks.h"
 #include "online/achievements/AchievementManager.h"
+#include "engine/text/Localization.h"
 #include "online/platform/AutoGameServicesSignIn.h"
 #include "online/platform/DeactivateOnAwakeIfNotAndroid.h"
+#include "online/platform/ForceEnglishLocale.h"
 #include "online/platform/GameServices.h"
+#include "online/platform/RichPresenceManager.h"
 #include "online/platform/ShowAchievementsButton.h"
+#include "online/platform/SlimeCombatTracker.h"
+#include "online/platform/SteamLanguageLocaleSelector.h"
+#include "online/platform/SteamLeaderboardsReporter.h"
+#include "online/platform/SteamManager.h"
+#include "online/platform/SteamStatsUpdater.h"
 #include "online/svc/LocalProfile.h"
 #include "online/svc/SvcInitializer.h"
 #include "online/svc/SvcLeaderboardsReporter.h"
@@ -25,6 +33,11 @@ void OnlineGame::RegisterStartupHooks() {
   SvcInitializer::RegisterStartupHooks();
   SvcLeaderboardsReporter::RegisterStartupHooks();
   engine::StartupHooks::Add(engine::StartupPhase::BeforeSceneLoad, [] { AttachToScenes(); });
+  engine::StartupHooks::Add(engine::StartupPhase::BeforeSceneLoad, [] {
+    engine::Localization::AddStartupSelector(std::make_shared<SteamLanguageLocaleSelector>());
+    engine::Localization::SelectStartupLocale();
+    ForceEnglishLocale::SetEnglishLocale();
+  });
 }
 
 void OnlineGame::AttachToScenes() {
@@ -73,11 +86,17 @@ void OnlineGame::OnSceneLoaded(const std::string&) {
 
 void OnlineGame::AttachAchievements() {
   auto& rt = engine::Runtime::Current();
-  // The platform's sign-in lives for the whole session, from the first scene on.
+  // The platform's pieces live for the whole session, from the first scene on; the desktop
+  // store's stand on this build without effect.
   if (!rt.FindObjectOfType<Platform::AutoGameServicesSignIn>(true)) {
-    engine::GameObject* go = rt.CreateObject("GameServices");
+    engine::GameObject* go = rt.CreateObject("Platform");
     go->AddComponent<Platform::AutoGameServicesSignIn>();
     go->AddComponent<Platform::DeactivateOnAwakeIfNotAndroid>();
+    go->AddComponent<SteamManager>();
+    go->AddComponent<RichPresenceManager>();
+    go->AddComponent<SteamLeaderboardsReporter>();
+    go->AddComponent<SteamStatsUpdater>();
+    go->AddComponent<SlimeCombatTracker>();
   }
   auto* windows = UI::TownWindowManager::Instance();
   if (!windows || !windows->options.window || rt.FindObjectOfType<UI::AchievementsPanelUI>(true)) return;

@@ -3,9 +3,9 @@
 
 namespace Dunmarrow::Online {
 
-// Puts the online pieces into the game the executable boots: the sign-in before the first
-// scene, the best-distance reporter after it, and, whenever the main scene stands, the options
-// window's display-name row. The town layer knows nothing of the online services; this joins
+// Puts the online pieces into the game the executable boots: the sign-in and the English locale
+// before the first scene, the best-distance reporter after it, and, whenever the main scene
+// stands, the options window's display-name row, the leaderboards and the achievements. The town layer knows nothing of the online services; this joins
 // them from above.
 class OnlineGame {
  public:
@@ -16,7 +16,7 @@ class OnlineGame {
   static void OnSceneLoaded(const std::string& scene);
 
  private:
-  // The platform sign-in, the achievement manager, its notice and the list in Caleb's menu.
+  // The platform's pieces, the achievement manager, its notice and the list in Caleb's menu.
   static void AttachAchievements();
 };
 
