@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "foundation/save/SaveManager.h"
 #include "foundation/save/SaveTestSupport.h"
+#include "foundation/save/SaveWriter.h"
 #include "town/SaveNoticeUI.h"
 
 namespace {
@@ -26,6 +27,11 @@ class SaveNoticeScenarioTest : public app_test::GameFixture {
     return n;
   }
   bool Shown() { return Notice() && Notice()->panel->gameObject()->activeInHierarchy(); }
+  // Lets a write handed to the background writer finish and answer, however busy the machine.
+  static bool Written() {
+    Harrowick::SaveData::SaveWriter::Instance().WaitIdle();
+    return true;
+  }
 };
 
 TEST_F(SaveNoticeScenarioTest, AFullDiskIsShownInTheWindowUntilSavingWorksAgain) {
@@ -37,7 +43,7 @@ TEST_F(SaveNoticeScenarioTest, AFullDiskIsShownInTheWindowUntilSavingWorksAgain)
   auto disk = std::make_shared<save_test::FaultFileOps>();
   disk->diskFull = true;
   SaveManager::Instance().SetFileOps(disk);
-  ASSERT_TRUE(RunUntil([&] { return Shown(); }, 35));
+  ASSERT_TRUE(RunUntil([&] { return Written() && Shown(); }, 35));
   EXPECT_EQ(Notice()->ShownText().rfind("Your game could not be saved: the disk is full. The game tries again every 30 "
                                         "seconds; ",
                                         0),
@@ -55,7 +61,7 @@ TEST_F(SaveNoticeScenarioTest, AFullDiskIsShownInTheWindowUntilSavingWorksAgain)
   EXPECT_EQ(Notice()->ShownText().rfind("Your game could not be saved: the disk is full.", 0), 0u);
 
   disk->diskFull = false;
-  ASSERT_TRUE(RunUntil([&] { return !Shown(); }, 35));
+  ASSERT_TRUE(RunUntil([&] { return Written() && !Shown(); }, 35));
   EXPECT_TRUE(Notice()->ShownText().empty());
   EXPECT_TRUE(SaveNoticeUI::AllowQuit());
 }
