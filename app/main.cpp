@@ -6,8 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <thread>
+
+#include <sodium.h>
+#include <unistd.h>
 
 #include "app/Game.h"
 #include "engine/core/Log.h"
@@ -26,6 +30,7 @@
 #include "foundation/core/Oracle.h"
 #include "foundation/utilities/UITicker.h"
 #include "gear/GearContent.h"
+#include "online/console/ConsoleAuth.h"
 #include "world/WorldContent.h"
 #include "progression/ProgressionContent.h"
 #include "world/map/TilemapChunkGenerator.h"
@@ -51,6 +56,7 @@ struct Options {
   std::string screenshot;  // hidden: write one frame as PNG...
   double screenshotAt = 5;  // ...at this much game time
   int shotW = 1280, shotH = 720;
+  bool setConsolePassword = false;
 };
 
 void PrintHelp() {
@@ -66,6 +72,9 @@ void PrintHelp() {
       "  --fps N           frame-rate target in the window for this session\n"
       "                    (default: the stored setting, 60 on a new device)\n"
       "  --verbose         print every log message, not only warnings and errors\n"
+      "  --set-console-password\n"
+      "                    read a developer console password (typed, or one line of standard\n"
+      "                    input), keep only its salted hash in the device settings, and exit\n"
       "  --help            show this text");
 }
 
@@ -140,12 +149,35 @@ bool Parse(int argc, char** argv, Options& o) {
       }
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--set-console-password") {
+      o.setConsolePassword = true;
     } else {
       std::fprintf(stderr, "Unknown option '%s' (see --help)\n", a.c_str());
       return false;
     }
   }
   return true;
+}
+
+// Asks for the password without showing it at a terminal; reads one line from a pipe.
+int SetConsolePassword() {
+  std::string password;
+  if (isatty(STDIN_FILENO)) {
+    if (const char* typed = getpass("Developer console password: ")) password = typed;
+  } else {
+    std::getline(std::cin, password);
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+  }
+  try {
+    Dunmarrow::ConsoleAuth::SetPassword(password);
+  } catch (const std::exception& e) {
+    sodium_memzero(password.data(), password.size());
+    std::fprintf(stderr, "The developer console password was not stored: %s\n", e.what());
+    return 1;
+  }
+  sodium_memzero(password.data(), password.size());
+  std::printf("Stored the hash of the developer console password in %s.\n", engine::Prefs::FilePath().string().c_str());
+  return 0;
 }
 
 }  // namespace
@@ -157,6 +189,7 @@ int main(int argc, char** argv) {
   if (!opt.dataDir.empty()) engine::Paths::SetDataDir(opt.dataDir);
   engine::Log::SetFile((engine::Paths::DataDir() / "dunmarrow.log").string());
   engine::Log::SetConsoleLevel(opt.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+  if (opt.setConsolePassword) return SetConsolePassword();
   unsigned seed = opt.seedGiven ? opt.seed
                                 : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::Random::InitState(seed);

@@ -130,7 +130,7 @@ class GameManager : public Utilities::Singleton<GameManager>, public Services::I
   void StartRun();
   void OnReturnToTavernButton();
   void ReturnToTavern();
-  void AbandonRun();
+  void AbandonRun() override;
   void CleanupMap();
   void RefreshRunButtonsUI();
   // `hiddenToo` also writes the buttons while the town is hidden (a run just ended).

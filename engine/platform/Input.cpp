@@ -7,7 +7,7 @@
 static_assert(engine::KeyCodes::Digit(1) == SDLK_1 && engine::KeyCodes::Digit(5) == SDLK_5);
 static_assert(engine::KeyCodes::Keypad(1) == SDLK_KP_1 && engine::KeyCodes::Keypad(5) == SDLK_KP_5 &&
               engine::KeyCodes::Keypad(9) == SDLK_KP_9);
-static_assert(engine::KeyCodes::Escape == SDLK_ESCAPE);
+static_assert(engine::KeyCodes::Escape == SDLK_ESCAPE && engine::KeyCodes::Backquote == SDLK_BACKQUOTE);
 
 namespace engine {
 

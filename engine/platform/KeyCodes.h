@@ -10,6 +10,7 @@ struct KeyCodes {
   // The keypad's digits 1 to 9.
   static constexpr int Keypad(int n) { return (1 << 30) | (88 + n); }
   static constexpr int Escape = 27;
+  static constexpr int Backquote = '`';
 };
 
 }  // namespace engine

@@ -203,7 +203,7 @@ void InputField::OnDisable() {
 }
 
 void InputField::Refresh() {
-  if (Text* t = textComponent_.get()) t->setText(text_);
+  if (Text* t = textComponent_.get()) t->setText(displayFilter ? displayFilter(text_) : text_);
   if (Graphic* p = placeholder_.get()) p->setEnabled(text_.empty() && !focused_);
 }
 
@@ -229,7 +229,7 @@ void InputField::UpdateCaret() {
   RectTransform* cr = caret->rectTransform();
   if (!tr || !cr) return;
   float sx = tr->worldScale().x;
-  float x = (t->CaretScreenX(text_.size()) - tr->worldRect().x) / (sx != 0 ? sx : 1);
+  float x = (t->CaretScreenX(t->text().size()) - tr->worldRect().x) / (sx != 0 ? sx : 1);
   float h = t->EffectiveFontSize() * 1.1f;
   cr->setAnchors({0, 0.5f}, {0, 0.5f});
   cr->setPivot({0, 0.5f});

@@ -39,6 +39,8 @@ class InputField : public Selectable, public ISelectHandler, public IDeselectHan
   void setCharacterLimit(int n);
   CharacterValidation characterValidation = CharacterValidation::None;
   Validator onValidateInput;
+  // What the box shows of the text (a password hidden behind stars); unset shows it as typed.
+  std::function<std::string(const std::string& text)> displayFilter;
 
   Text* textComponent() const;
   void setTextComponent(Text* t);

@@ -25,6 +25,12 @@ std::string ConsoleAuth::HashPassword(const std::string& password) {
   return out;
 }
 
+void ConsoleAuth::SetPassword(const std::string& password) {
+  if (password.empty()) throw std::runtime_error("The password is empty.");
+  engine::Prefs::SetString(PasswordHashKey, HashPassword(password));
+  if (!engine::Prefs::Save()) throw std::runtime_error("The settings could not be written.");
+}
+
 void ConsoleAuth::Login(const std::string& password, std::string& line) {
   if (_failures >= MaxFailures && Now() < _lockedUntil) {
     line = "Invalid password.";

@@ -21,6 +21,9 @@ class ConsoleAuth {
   static void EnsureAuthenticated();
   // The text to store under PasswordHashKey for a password (for the developer's set-up).
   static std::string HashPassword(const std::string& password);
+  // Stores the hash of a new password in the device settings and writes them; throws when the
+  // password is empty or the settings cannot be written.
+  static void SetPassword(const std::string& password);
   static void ResetForTests();
 
  private:

@@ -2,8 +2,11 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/StartupHooks.h"
-#include "online/achievements/AchievementManager.h"
 #include "engine/text/Localization.h"
+#include "foundation/core/Oracle.h"
+#include "online/achievements/AchievementManager.h"
+#include "online/console/DeveloperConsoleWindow.h"
+#include "online/console/GantryMobileActivator.h"
 #include "online/platform/AutoGameServicesSignIn.h"
 #include "online/platform/DeactivateOnAwakeIfNotAndroid.h"
 #include "online/platform/ForceEnglishLocale.h"
@@ -38,6 +41,7 @@ void OnlineGame::RegisterStartupHooks() {
     engine::Localization::SelectStartupLocale();
     ForceEnglishLocale::SetEnglishLocale();
   });
+  engine::StartupHooks::Add(engine::StartupPhase::AfterSceneLoad, [] { GantryMobileActivator::Bootstrap(); });
 }
 
 void OnlineGame::AttachToScenes() {
@@ -47,9 +51,12 @@ void OnlineGame::AttachToScenes() {
   loaded.Subscribe([](const std::string& scene) { OnSceneLoaded(scene); }, &owner);
 }
 
-void OnlineGame::OnSceneLoaded(const std::string&) {
+void OnlineGame::OnSceneLoaded(const std::string& scene) {
   auto& rt = engine::Runtime::Current();
   AttachAchievements();
+  // The developer console stands over the town and the run alike.
+  if (scene == Harrowick::Oracle::MainScene && !rt.FindObjectOfType<DeveloperConsoleWindow>(true))
+    DeveloperConsoleWindow::Create();
   auto* windows = UI::TownWindowManager::Instance();
   if (windows && windows->options.window && !rt.FindObjectOfType<UI::LeaderboardsPanelUI>(true)) {
     engine::GameObject* canvas = windows->options.window->parent();

@@ -4,9 +4,10 @@
 namespace Dunmarrow::Online {
 
 // Puts the online pieces into the game the executable boots: the sign-in and the English locale
-// before the first scene, the best-distance reporter after it, and, whenever the main scene
-// stands, the options window's display-name row, the leaderboards and the achievements. The town layer knows nothing of the online services; this joins
-// them from above.
+// before the first scene, the best-distance reporter and the console's three-finger opener after
+// it, and, whenever the main scene stands, the options window's display-name row, the
+// leaderboards, the achievements and the developer console. The town layer knows nothing of the
+// online services; this joins them from above.
 class OnlineGame {
  public:
   static void RegisterStartupHooks();

@@ -211,6 +211,17 @@ TEST_F(UiControlsTest, InputFieldBuiltInValidationAndSetText) {
   EXPECT_FALSE(f->isFocused());
 }
 
+TEST_F(UiControlsTest, ADisplayFilterChangesWhatIsShownNotTheText) {
+  InputField* f = UiFactory::CreateInputField(canvas->gameObject(), "Secret");
+  f->displayFilter = [](const std::string& t) { return std::string(t.size(), '*'); };
+  f->ActivateInputField();
+  f->AppendText("abc");
+  EXPECT_EQ(f->text(), "abc");
+  EXPECT_EQ(f->textComponent()->text(), "***");
+  f->Backspace();
+  EXPECT_EQ(f->textComponent()->text(), "**");
+}
+
 TEST_F(UiControlsTest, ClickingElsewhereEndsTheEdit) {
   InputField* f = UiFactory::CreateInputField(canvas->gameObject(), "Name");
   int ended = 0;

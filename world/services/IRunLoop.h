@@ -19,6 +19,10 @@ class IRunLoop {
   // The quest whose hand-in brings Mildred onto the maps; empty for none.
   virtual const std::string& MildredQuestId() const = 0;
 
+  // Ends the current run without the retreat bonus, records it as abandoned and returns the
+  // hero to town; nothing without a run loop.
+  virtual void AbandonRun() {}
+
   // The hero fell (raised before the death is counted in the statistics).
   engine::Event<> HeroDied;
 
