@@ -123,11 +123,12 @@ void QuestManager::Subscribe() {
         },
         this);
   }
-  if (Services::IBuffManager* buffs = Services::IBuffManager::Instance()) {
-    subscribedBuffs_ = dynamic_cast<engine::Component*>(buffs);
+  {
+    Services::IBuffManager& buffs = Services::IBuffManager::Get();
+    subscribedBuffs_ = dynamic_cast<engine::Component*>(&buffs);
     buffsTracked_ = subscribedBuffs_.get() != nullptr;
-    buffManager_ = buffs;
-    buffToken_ = buffs->OnBuffCast.Subscribe(
+    buffManager_ = &buffs;
+    buffToken_ = buffs.OnBuffCast.Subscribe(
         [this, alive](const Buffs::BuffRecipe* recipe, bool isAuto) {
           if (!alive.expired()) OnBuffCast(RecipeName(recipe), isAuto);
         },
@@ -769,10 +770,9 @@ bool QuestManager::CompleteQuest(const std::string& questId) {
   rec.TasksBaseline = 0;
   rec.TasksBaselineSet = false;
 
-  if (Services::IBuffManager* buffs = Services::IBuffManager::Instance()) {
-    if (q.unlockBuffSlots > 0) buffs->UnlockSlots(q.unlockBuffSlots);
-    if (q.unlockAutoBuffSlots > 0) buffs->UnlockAutoSlots(q.unlockAutoBuffSlots);
-  }
+  Services::IBuffManager& buffs = Services::IBuffManager::Get();
+  if (q.unlockBuffSlots > 0) buffs.UnlockSlots(q.unlockBuffSlots);
+  if (q.unlockAutoBuffSlots > 0) buffs.UnlockAutoSlots(q.unlockAutoBuffSlots);
   if (q.maxDistanceIncrease > 0) {
     GameplayStatTracker* stats = statTracker.get();
     if (!stats) stats = GameplayStatTracker::Instance();

@@ -163,16 +163,16 @@ void Autopilot::Update() {
   if (retreatPressed_) return;
   bool nearReaper = false;
   if (auto* tracker = Stats::GameplayStatTracker::Instance(); tracker && gm->RunHero()) {
-    float reach = tracker->MaxRunDistance();
-    if (auto* buffs = Services::IBuffManager::Instance())
-      reach = reach * buffs->MaxDistanceMultiplier() + buffs->MaxDistanceFlatBonus();
+    const Services::IBuffManager& buffs = Services::IBuffManager::Get();
+    const float reach = tracker->MaxRunDistance() * buffs.MaxDistanceMultiplier() + buffs.MaxDistanceFlatBonus();
     nearReaper = reach > 0 && gm->RunHero()->gameObject()->position().x >= reach - reapMargin;
   }
   if (nearReaper || now - runSince_ >= planned_) PressRetreat();
 }
 
 void Autopilot::ListenToBuffs() {
-  auto* buffs = Services::IBuffManager::Instance();
+  // Only a manager in the scene: the neutral one never casts.
+  Services::IBuffManager* buffs = &Services::IBuffManager::Get();
   auto* component = dynamic_cast<engine::Component*>(buffs);
   if (!component || component == buffs_.get()) return;
   buffs_ = component;

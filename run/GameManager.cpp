@@ -320,7 +320,7 @@ void GameManager::StartRun(const MapGenerationConfig* config) {
   }
   SetCurrentGenerationConfig(config);
   ApplyCloudPermission();
-  Services::ITownWindows::CloseAll();
+  Services::ITownWindows::Get().CloseAllWindows();
   StartRun();
 }
 
@@ -332,7 +332,7 @@ void GameManager::StartRun() {
   starting_ = true;
   HideTooltip();
   ApplyCloudPermission();
-  if (auto* flasher = Services::ITaskbarFlasher::FindInScene()) flasher->StopFlashing();
+  Services::ITaskbarFlasher::Get().StopFlashing();
 
   heroDead_ = false;
   returnOnDeathQueued_ = false;
@@ -348,10 +348,9 @@ void GameManager::StartRun() {
   StopDeathWindow();
   SetActive(deathWindow, false);
 
-  if (auto* buffs = Services::IBuffManager::Instance()) {
-    buffs->ClearActiveBuffs(false);
-    buffs->UpdateDistance(0);
-  }
+  Services::IBuffManager& buffs = Services::IBuffManager::Get();
+  buffs.ClearActiveBuffs(false);
+  buffs.UpdateDistance(0);
   if (tracker && tavernUI && tavernUI->activeInHierarchy()) tracker->BeginSession();
 
   StartRoutine(StartRunRoutine());
@@ -455,7 +454,7 @@ engine::Routine GameManager::StartRunRoutine() {
   tracker = Tracker();
   if (Hero::HeroController* h = hero_.get(); h && tracker) {
     tracker->RecordHeroPosition(h->gameObject()->position());
-    if (auto* buffs = Services::IBuffManager::Instance()) buffs->UpdateDistance(tracker->CurrentRunDistance);
+    Services::IBuffManager::Get().UpdateDistance(tracker->CurrentRunDistance);
   }
   StopStallWatch();
   if (enableStallAutoRestart) stallMonitorCoroutine_ = StartRoutine(MonitorRunStallRoutine());
@@ -622,15 +621,13 @@ engine::Routine GameManager::ReturnToTavernRoutine(bool abandon) {
       tracker->EndRun(false, false);
   }
 
-  if (auto* buffs = Services::IBuffManager::Instance()) {
-    if (runEndedByDeath_) {
-      buffs->ClearActiveBuffs(false);
-      buffs->ResetCooldowns();
-    } else {
-      const float d = tracker ? tracker->LastRunDuration : 0.0f;
-      buffs->ClearActiveBuffsForRetreat(d);
-      buffs->ClearCooldownsIfRunLongerThan(d);
-    }
+  if (runEndedByDeath_) {
+    Services::IBuffManager::Get().ClearActiveBuffs(false);
+    Services::IBuffManager::Get().ResetCooldowns();
+  } else {
+    const float d = tracker ? tracker->LastRunDuration : 0.0f;
+    Services::IBuffManager::Get().ClearActiveBuffsForRetreat(d);
+    Services::IBuffManager::Get().ClearCooldownsIfRunLongerThan(d);
   }
 
   co_await CleanupMapRoutine();
@@ -705,7 +702,7 @@ void GameManager::OnHeroDeath() {
   DestroyAllWisps();
   heroDead_ = true;
   HeroDied.Raise();
-  if (auto* flasher = Services::ITaskbarFlasher::FindInScene()) flasher->FlashNow();
+  Services::ITaskbarFlasher::Get().FlashNow();
   if (auto* b = returnToTavernButton.get()) b->setInteractable(false);
   if (auto* b = returnOnDeathButton.get()) b->setInteractable(false);
   _lastReturnToTavernInteractable = false;
@@ -726,10 +723,9 @@ void GameManager::OnHeroDeath() {
   }
   if (auto* audio = Audio::AudioManager::Instance()) audio->PlayHeroDeathClip();
   if (Stats::GameplayStatTracker* tracker = Tracker(); tracker && !reapedByDistance) tracker->AddDeath();
-  if (auto* buffs = Services::IBuffManager::Instance()) {
-    buffs->ClearActiveBuffs(false);
-    buffs->ResetCooldowns();
-  }
+  Services::IBuffManager& buffs = Services::IBuffManager::Get();
+  buffs.ClearActiveBuffs(false);
+  buffs.ResetCooldowns();
   runEndedByDeath_ = true;
   runEndedByReaper_ = reapedByDistance;
   if (Upgrades::RunDropUI* drops = runDropUI.get()) drops->ResetDrops();

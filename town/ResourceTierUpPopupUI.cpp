@@ -99,7 +99,7 @@ void ResourceTierUpPopupUI::OnDisable() {
 void ResourceTierUpPopupUI::OnResourceTierUpgraded(Upgrades::Resource* resource, int newTier) {
   if (!resource || newTier < 2) return;
   SetupPopup(resource, newTier - 1, newTier);
-  if (auto* flasher = Services::ITaskbarFlasher::FindInScene()) flasher->FlashNow();
+  Services::ITaskbarFlasher::Get().FlashNow();
 }
 
 void ResourceTierUpPopupUI::SetupPopup(Upgrades::Resource* resource, int oldTier, int newTier) {

@@ -319,7 +319,7 @@ void TownWindowManager::Update() {
 void TownWindowManager::OnCauldronStoppedGlobal() {
   if (IsCauldronOpen()) return;
   ShowCauldronAttention();
-  if (auto* flasher = Services::ITaskbarFlasher::FindInScene()) flasher->FlashNow();
+  Services::ITaskbarFlasher::Get().FlashNow();
 }
 
 void TownWindowManager::HookCauldronStop() {

@@ -576,13 +576,13 @@ void Enemy::HandleDeath() {
   }
   const Vec2 pos = gameObject()->position();
   const auto drops = Upgrades::DropResolver::RollDrops(stats->resourceDrops, stats->additionalLootChances, pos.x, false);
-  Services::IBuffManager* buffs = Services::IBuffManager::Instance();
+  const Services::IBuffManager& buffs = Services::IBuffManager::Get();
 
   std::vector<std::pair<Upgrades::Resource*, double>> summed;
   for (const auto& drop : drops) {
     if (!drop.resource) continue;
     float amount = g * static_cast<float>(m * drop.count);
-    if (buffs) amount *= buffs->ResourceGainMultiplier();
+    amount *= buffs.ResourceGainMultiplier();
     inventory->Add(drop.resource, amount, false, true, true);
     auto it = std::find_if(summed.begin(), summed.end(), [&](const auto& p) { return p.first == drop.resource; });
     if (it == summed.end())

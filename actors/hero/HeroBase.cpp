@@ -77,8 +77,7 @@ void HeroBase::Awake() {
 void HeroBase::OnEnable() {
   if (!taskCtrl_ && !ProvidesOwnTaskController()) LookUpTaskController();
   if (!buffController_.Get()) buffController_.Set(Services::IBuffManager::Instance());
-  if (!IsWispActor())
-    if (auto* b = buffController_.Get()) b->Resume();
+  if (!IsWispActor()) Buffs().Resume();
   reaperSpawnedByDistance_ = false;
   if (!mapUI_.Get()) mapUI_.Set(Services::IMapUI::FindInScene());
 
@@ -159,7 +158,7 @@ void HeroBase::Update() {
   auto* tracker = Stats::GameplayStatTracker::Instance();
   if (!tracker) return;
   if (!IsWispActor()) tracker->RecordHeroPosition(gameObject()->position());
-  if (auto* buffs = Services::IBuffManager::Instance()) buffs->UpdateDistance(tracker->CurrentRunDistance);
+  Services::IBuffManager::Get().UpdateDistance(tracker->CurrentRunDistance);
   if (!IsWispActor() && !reaperSpawnedByDistance_) CheckReapDistance();
 }
 
@@ -271,8 +270,7 @@ bool HeroBase::IsAtDestination(engine::GameObject* dest) const {
 }
 
 float HeroBase::TaskSpeedMultiplierNow() const {
-  const Services::IBuffManager* b = Buffs();
-  return b ? b->TaskSpeedMultiplier() : 1.0f;
+  return Buffs().TaskSpeedMultiplier();
 }
 
 void HeroBase::ApplyWorkSpeed(float s) {
@@ -280,9 +278,9 @@ void HeroBase::ApplyWorkSpeed(float s) {
   SetSecondaryAnimatorSpeed(s);
 }
 
-Services::IBuffManager* HeroBase::Buffs() const {
-  if (auto* b = buffController_.Get()) return b;
-  return Services::IBuffManager::Instance();
+Services::IBuffManager& HeroBase::Buffs() const {
+  if (auto* b = buffController_.Get()) return *b;
+  return Services::IBuffManager::Get();
 }
 
 void HeroBase::ApplyMaxSpeedFromSnapshot() {

@@ -208,8 +208,8 @@ class HeroBase : public engine::Component, public Utilities::ISecondaryAnimatorT
   void UpdateAnimation();
   void UpdateBehavior();
   void AutoAdvance();
-  // The actor's buff manager, else the scene's; null means neutral.
-  Services::IBuffManager* Buffs() const;
+  // The actor's buff manager, else the scene's (the neutral one while none is registered).
+  Services::IBuffManager& Buffs() const;
 
   // True for an actor whose own set-up provides its task list (some Wisps).
   virtual bool ProvidesOwnTaskController() const { return false; }
@@ -246,6 +246,7 @@ class HeroBase : public engine::Component, public Utilities::ISecondaryAnimatorT
 
   // Runtime state, in the order the actor keeps it.
   bool diceUnlocked_ = false;
+  // Filled from Instance(): only a real manager is kept, so one registered later is still found.
   Services::ServiceSlot<Services::IBuffManager> buffController_;
   bool allowAttacks_ = true;
   float wispAvoidIfTTKBelowSeconds_ = 1.0f;

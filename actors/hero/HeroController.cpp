@@ -45,14 +45,12 @@ void HeroController::OnAutoBuffChangedImpl() {
   engine::Animator* overlay = autoBuffAnimator.get();
   if (!overlay) return;
   bool show = false;
-  if (auto* buffs = Services::IBuffManager::Instance()) {
-    for (const auto& e : buffs->ActiveEffects()) {
-      if ((e.type == Services::BuffEffectType::MaxDistancePercent ||
-           e.type == Services::BuffEffectType::MaxDistanceIncrease) &&
-          e.value > 0) {
-        show = true;
-        break;
-      }
+  for (const auto& e : Services::IBuffManager::Get().ActiveEffects()) {
+    if ((e.type == Services::BuffEffectType::MaxDistancePercent ||
+         e.type == Services::BuffEffectType::MaxDistanceIncrease) &&
+        e.value > 0) {
+      show = true;
+      break;
     }
   }
   overlay->gameObject()->SetActive(show);

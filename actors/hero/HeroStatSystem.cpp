@@ -108,13 +108,13 @@ void HeroStatSystem::Recalculate() {
   const auto* equipment = IEquipmentController::Instance();
   const auto* cauldron = ICauldronManager::Instance();
   const auto* crafting = ICraftingService::Instance();
-  const auto* buffs = IBuffManager::Instance();
-  const float damageMul = buffs ? buffs->DamageMultiplier() : 1.0f;
-  const float attackMul = buffs ? buffs->AttackSpeedMultiplier() : 1.0f;
-  const float moveMul = buffs ? buffs->MoveSpeedMultiplier() : 1.0f;
-  const float defenseMul = buffs ? buffs->DefenseMultiplier() : 1.0f;
-  const float buffCrit = buffs ? buffs->CritChancePercent() : 0.0f;
-  const float buffRegen = buffs ? buffs->HealthRegenPercent() : 0.0f;
+  const IBuffManager& buffs = IBuffManager::Get();
+  const float damageMul = buffs.DamageMultiplier();
+  const float attackMul = buffs.AttackSpeedMultiplier();
+  const float moveMul = buffs.MoveSpeedMultiplier();
+  const float defenseMul = buffs.DefenseMultiplier();
+  const float buffCrit = buffs.CritChancePercent();
+  const float buffRegen = buffs.HealthRegenPercent();
 
   HeroStatsSnapshot next = cache_;
   const DirtyMask m = dirtyMask_;

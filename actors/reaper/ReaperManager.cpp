@@ -137,12 +137,9 @@ void ReaperManager::KillTarget() {
     if (hero->ReaperSpawnedByDistance()) {
       const MapGeneration::MapGenerationConfig* recipe = GameManager::CurrentGenerationConfig();
       if (!recipe || recipe->allowMaxDistanceReapGain) {
-        float multiplier = 1, flat = 0;
-        if (auto* buffs = Services::IBuffManager::Instance()) {
-          multiplier = buffs->MaxDistanceMultiplier();
-          flat = buffs->MaxDistanceFlatBonus();
-        }
-        tracker->IncreaseMaxRunDistance((tracker->MaxRunDistance() * multiplier + flat) * 0.01f);
+        const Services::IBuffManager& buffs = Services::IBuffManager::Get();
+        tracker->IncreaseMaxRunDistance(
+            (tracker->MaxRunDistance() * buffs.MaxDistanceMultiplier() + buffs.MaxDistanceFlatBonus()) * 0.01f);
       }
     }
   }

@@ -246,7 +246,7 @@ void ForgeWindowUI::OnDisable() {
   EventHandler::OnLoadData.Unsubscribe(loadToken_);
   // The craft-until-upgrade loop keeps working while the window is closed and marks the forge
   // when it stops.
-  if (auto* w = Services::ITownWindows::Instance()) w->CloseForgeInfo();
+  Services::ITownWindows::Get().CloseForgeInfo();
 }
 
 void ForgeWindowUI::OnDestroy() {
@@ -816,7 +816,7 @@ void ForgeWindowUI::StopAutoCrafting() {
   if (auto* f = ForgeStatistics::Current()) ForgeStatistics::At(f->AutocraftStopReasons, "Cancelled") += 1;
   if (auto* c = craftingSource_.get()) c->StopRoutine(autoCraftCoroutine);
   autoCraftCoroutine = {};
-  if (auto* flasher = Services::ITaskbarFlasher::FindInScene()) flasher->FlashNow();
+  Services::ITaskbarFlasher::Get().FlashNow();
   RefreshActionButtons();
 }
 
@@ -824,10 +824,10 @@ void ForgeWindowUI::EndAutoCrafting() {
   isAutoCrafting = false;
   autoCraftCoroutine = {};
   RefreshActionButtons();
-  if (auto* flasher = Services::ITaskbarFlasher::FindInScene()) flasher->FlashNow();
-  if (!Services::ITownWindows::IsOpen(Machine::Forge)) {
+  Services::ITaskbarFlasher::Get().FlashNow();
+  if (!Services::ITownWindows::Get().IsMachineWindowOpen(Machine::Forge)) {
     if (auto* o = forgeAttentionObject.get()) o->SetActive(true);
-    Services::ITownWindows::ShowAttention(Machine::Forge);
+    Services::ITownWindows::Get().ShowMachineAttention(Machine::Forge);
   }
 }
 

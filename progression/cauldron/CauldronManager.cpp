@@ -576,7 +576,7 @@ void CauldronManager::AddCardCount(const std::string& id, int32_t delta) {
   }
   if (isBuff && (GetBuffTier(id.substr(5)) != tierBefore || GetBuffsGroupTier() != groupBefore)) {
     try {
-      if (auto* buffs = Services::IBuffManager::Instance()) buffs->RecomputeActiveBuffEffects();
+      Services::IBuffManager::Get().RecomputeActiveBuffEffects();
     } catch (...) {
     }
   }

@@ -449,11 +449,11 @@ void CauldronWindowUI::OnDisable() {
 
 void CauldronWindowUI::OnStoppedWhileHidden() {
   using Machine = Services::ITownWindows::Machine;
-  if (!Services::ITownWindows::IsOpen(Machine::Cauldron)) {
+  if (!Services::ITownWindows::Get().IsMachineWindowOpen(Machine::Cauldron)) {
     if (engine::GameObject* marker = cauldronAttentionObject.get()) marker->SetActive(true);
-    Services::ITownWindows::ShowAttention(Machine::Cauldron);
+    Services::ITownWindows::Get().ShowMachineAttention(Machine::Cauldron);
   }
-  if (auto* flasher = Services::ITaskbarFlasher::FindInScene()) flasher->FlashNow();
+  Services::ITaskbarFlasher::Get().FlashNow();
 }
 
 void CauldronWindowUI::Unsubscribe() {
@@ -700,12 +700,12 @@ void CauldronWindowUI::UpdateTasteStopButtons() {
 void CauldronWindowUI::OnTasteSessionStarted() {
   if (auto* d = drinking.get()) SetText(d->cardsGainedThisSessionText, "Cards Gained | 0");
   UpdateTasteStopButtons();
-  if (auto* flasher = Services::ITaskbarFlasher::FindInScene()) flasher->StopFlashing();
+  Services::ITaskbarFlasher::Get().StopFlashing();
 }
 
 void CauldronWindowUI::OnTasteSessionStopped() {
   UpdateTasteStopButtons();
-  if (auto* flasher = Services::ITaskbarFlasher::FindInScene()) flasher->FlashNow();
+  Services::ITaskbarFlasher::Get().FlashNow();
 }
 
 void CauldronWindowUI::OnSessionCardsChanged(int total) {

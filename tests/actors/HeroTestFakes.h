@@ -13,7 +13,6 @@
 #include "actors/hero/HeroHealth.h"
 #include "actors/hero/HeroStatSystem.h"
 #include "actors/hero/HeroStats.h"
-#include "support/NeutralBuffs.h"
 #include "world/services/IBuffManager.h"
 #include "world/services/ICauldronManager.h"
 #include "world/services/ICraftingService.h"
@@ -28,7 +27,7 @@ namespace hero_test {
 using Dunmarrow::Hero::HeroStatMapping;
 namespace Services = Dunmarrow::Services;
 
-class FakeBuffs : public testing_support::NeutralBuffs {
+class FakeBuffs : public Dunmarrow::Services::IBuffManager {
  public:
   FakeBuffs() { SetInstance(this); }
   ~FakeBuffs() override { ClearInstance(this); }

@@ -52,7 +52,7 @@ class BuffsAndUpgrades : public GameFixture {
   }
   static float Reach() {
     return Dunmarrow::MapGeneration::ReapLineSystem::ReapDistance(Dunmarrow::Stats::GameplayStatTracker::Instance(),
-                                                                  Dunmarrow::Services::IBuffManager::Instance());
+                                                                  Dunmarrow::Services::IBuffManager::Get());
   }
   static float HeroDamage() {
     Dunmarrow::Hero::HeroStatSystem::MarkDirty(Dunmarrow::Hero::DirtyMask::All);

@@ -121,9 +121,7 @@ TEST_F(CauldronScenario, MixTasteFindTheCardAndItsPowerInTheDisciplesRateAfterAR
   // An Eternal Boon card adds to the hero's stat in the run at once (count ^ exponent, here 1).
   const float damage = Dunmarrow::Hero::HeroStatSystem::GetSnapshot().damage;
   cauldron->AddCardCount("INF:Damage", 3);
-  const float buffs = Dunmarrow::Services::IBuffManager::Instance()
-                          ? Dunmarrow::Services::IBuffManager::Instance()->DamageMultiplier()
-                          : 1.0f;
+  const float buffs = Dunmarrow::Services::IBuffManager::Get().DamageMultiplier();
   EXPECT_NEAR(Dunmarrow::Hero::HeroStatSystem::GetSnapshot().damage, damage + 3 * buffs, 1e-3);
   // The button answers once the hero is out of a fight.
   ASSERT_TRUE(RunUntil([] { return UiQuery::ClickButton("Return To Town"); }, 60));

@@ -15,7 +15,6 @@
 #include "foundation/save/SaveManager.h"
 #include "foundation/ui/references/ResourceUIReferences.h"
 #include "actors/hero/HeroController.h"
-#include "support/NeutralBuffs.h"
 #include "world/map/SegmentedMapGenerator.h"
 #include "world/services/IBuffManager.h"
 #include "world/resources/Resource.h"
@@ -37,7 +36,7 @@ namespace {
 
 // A steady quickening buff for the whole outing (through the neutral buff service), so five
 // minutes always carry the hero well past two segment shifts whatever the map's layout.
-class QuickBoots : public testing_support::NeutralBuffs {
+class QuickBoots : public Dunmarrow::Services::IBuffManager {
  public:
   QuickBoots() { SetInstance(this); }
   ~QuickBoots() override { ClearInstance(this); }

@@ -18,7 +18,7 @@
 #include "quests/QuestManager.h"
 #include "quests/QuestPinUI.h"
 #include "quests/QuestUIManager.h"
-#include "support/NeutralBuffs.h"
+#include "world/services/IBuffManager.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 #include "world/stats/GameplayStatTracker.h"
@@ -36,7 +36,7 @@ using engine::ui::UiQuery;
 
 namespace {
 
-class QuickBoots : public testing_support::NeutralBuffs {
+class QuickBoots : public Dunmarrow::Services::IBuffManager {
  public:
   QuickBoots() { SetInstance(this); }
   ~QuickBoots() override { ClearInstance(this); }

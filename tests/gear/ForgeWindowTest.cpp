@@ -27,11 +27,8 @@ class FakeTownWindows : public Dunmarrow::Services::ITownWindows {
  public:
   bool forgeOpen = false;
   int attention = 0;
-  void CloseAllWindows() override {}
-  void CloseForgeInfo() override {}
   bool IsMachineWindowOpen(Machine m) const override { return m == Machine::Forge && forgeOpen; }
   void ShowMachineAttention(Machine m) override { attention += m == Machine::Forge; }
-  void ClearMachineAttention(Machine) override {}
 };
 
 class ForgeWindow : public GearFixture {

@@ -26,7 +26,7 @@
 #include "quests/PinnedQuestUIManager.h"
 #include "quests/QuestManager.h"
 #include "quests/QuestUIManager.h"
-#include "support/NeutralBuffs.h"
+#include "world/services/IBuffManager.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
 #include "world/resources/Resource.h"
@@ -47,7 +47,7 @@ using Harrowick::SaveData::GameData;
 using json = nlohmann::json;
 
 // Records the quest rewards that open buff slots.
-class SlotBuffs : public testing_support::NeutralBuffs {
+class SlotBuffs : public Dunmarrow::Services::IBuffManager {
  public:
   SlotBuffs() { SetInstance(this); }
   ~SlotBuffs() override { ClearInstance(this); }

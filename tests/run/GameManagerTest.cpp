@@ -28,7 +28,6 @@
 #include "actors/hero/HeroHealth.h"
 #include "actors/hero/HeroStatSystem.h"
 #include "support/TestWorld.h"
-#include "support/NeutralBuffs.h"
 #include "world/WorldContent.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/resources/Resource.h"
@@ -52,7 +51,7 @@ using engine::ui::UiQuery;
 namespace {
 
 // Records what the run loop asks of the buffs.
-class FakeBuffs : public testing_support::NeutralBuffs {
+class FakeBuffs : public Dunmarrow::Services::IBuffManager {
  public:
   FakeBuffs() { SetInstance(this); }
   ~FakeBuffs() override { ClearInstance(this); }

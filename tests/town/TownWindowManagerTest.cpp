@@ -91,7 +91,7 @@ TEST_F(TownWindowManagerTest, OneWindowAtATimeAndItsButtonClosesIt) {
   Click(m_->cauldron);
   EXPECT_TRUE(Open(m_->cauldron));
   EXPECT_TRUE(Open(m_->inventory));
-  ITownWindows::CloseAll();
+  ITownWindows::Get().CloseAllWindows();
   EXPECT_FALSE(Open(m_->cauldron));
   EXPECT_FALSE(Open(m_->inventory));
 }
@@ -177,7 +177,7 @@ TEST_F(TownWindowManagerTest, RightButtonAndEscapeCloseOncePerPress) {
 }
 
 TEST_F(TownWindowManagerTest, MachineMarkersShowOnlyWhileTheirWindowIsClosed) {
-  ITownWindows::ShowAttention(ITownWindows::Machine::Forge);
+  ITownWindows::Get().ShowMachineAttention(ITownWindows::Machine::Forge);
   EXPECT_TRUE(m_->forgeAttentionObject->activeSelf());
   Click(m_->forge);  // opening the forge clears its marker
   EXPECT_FALSE(m_->forgeAttentionObject->activeSelf());
@@ -223,11 +223,12 @@ TEST_F(TownWindowManagerTest, WithoutASwitcherTheStaticsAreSafe) {
   engine::Destroy(m_->gameObject());
   Frames(1);
   EXPECT_EQ(TownWindowManager::Instance(), nullptr);
-  EXPECT_EQ(ITownWindows::Instance(), nullptr);
+  // The destroyed switcher is never handed out; the neutral one stands in.
+  EXPECT_EQ(dynamic_cast<engine::Component*>(&ITownWindows::Get()), nullptr);
   EXPECT_FALSE(TownWindowManager::IsForgeOpen());
   TownWindowManager::ShowCauldronAttention();
-  ITownWindows::CloseAll();
-  EXPECT_FALSE(ITownWindows::IsOpen(ITownWindows::Machine::Cauldron));
+  ITownWindows::Get().CloseAllWindows();
+  EXPECT_FALSE(ITownWindows::Get().IsMachineWindowOpen(ITownWindows::Machine::Cauldron));
 }
 
 }  // namespace

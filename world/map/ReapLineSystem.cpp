@@ -29,15 +29,13 @@ ReapLineSystem* ReapLineSystem::Create(engine::GameObject* map, int rows) {
   return system;
 }
 
-float ReapLineSystem::ReapDistance(const Stats::GameplayStatTracker* tracker, const Services::IBuffManager* buffs) {
+float ReapLineSystem::ReapDistance(const Stats::GameplayStatTracker* tracker, const Services::IBuffManager& buffs) {
   if (!tracker) return 0;
-  float d = tracker->MaxRunDistance();
-  if (buffs) d = d * buffs->MaxDistanceMultiplier() + buffs->MaxDistanceFlatBonus();
-  return d;
+  return tracker->MaxRunDistance() * buffs.MaxDistanceMultiplier() + buffs.MaxDistanceFlatBonus();
 }
 
 float ReapLineSystem::ComputeReapDistance() const {
-  return ReapDistance(Stats::GameplayStatTracker::Instance(), Services::IBuffManager::Instance());
+  return ReapDistance(Stats::GameplayStatTracker::Instance(), Services::IBuffManager::Get());
 }
 
 void ReapLineSystem::UpdateLine() {

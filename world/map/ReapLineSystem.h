@@ -23,9 +23,9 @@ class ReapLineSystem : public engine::Component {
 
   engine::Ref<engine::GameObject> reapLine;  // only its x is changed
 
-  // The tracker's maximum run distance x the buffs' multiplier + their flat bonus (1 and 0
-  // without buffs); 0 without a tracker. Every reader of the reap distance uses this.
-  static float ReapDistance(const Stats::GameplayStatTracker* tracker, const Services::IBuffManager* buffs);
+  // The tracker's maximum run distance x the buffs' multiplier + their flat bonus; 0 without a
+  // tracker. Every reader of the reap distance uses this.
+  static float ReapDistance(const Stats::GameplayStatTracker* tracker, const Services::IBuffManager& buffs);
 
   float ComputeReapDistance() const;
   void UpdateLine();

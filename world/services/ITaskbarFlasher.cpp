@@ -4,8 +4,10 @@
 
 namespace Dunmarrow::Services {
 
-ITaskbarFlasher* ITaskbarFlasher::FindInScene() {
-  return engine::Runtime::Current().FindObjectOfType<ITaskbarFlasher>();
+ITaskbarFlasher& ITaskbarFlasher::Get() {
+  static ITaskbarFlasher neutral;
+  if (auto* f = engine::Runtime::Current().FindObjectOfType<ITaskbarFlasher>()) return *f;
+  return neutral;
 }
 
 }  // namespace Dunmarrow::Services

@@ -3,15 +3,19 @@
 namespace Dunmarrow::Services {
 
 // Draws the player's attention to the window (a hero death). No effect on this platform; the
-// run loop calls the first one in the scene, when there is one.
+// callers reach the first one in the scene through Get(), else the neutral one, which does
+// nothing.
 class ITaskbarFlasher {
  public:
   virtual ~ITaskbarFlasher() = default;
-  virtual void FlashNow() = 0;
-  virtual void StopFlashing() = 0;
+  virtual void FlashNow() {}
+  virtual void StopFlashing() {}
 
-  // The first taskbar flasher in the scene, or null.
-  static ITaskbarFlasher* FindInScene();
+  // The first taskbar flasher in the scene, else the neutral one.
+  static ITaskbarFlasher& Get();
+
+ protected:
+  ITaskbarFlasher() = default;
 };
 
 }  // namespace Dunmarrow::Services

@@ -7,7 +7,7 @@ namespace Dunmarrow::Services {
 
 // Holds the scene's single instance of a service interface. A service that is also a scene
 // component reads as absent once its component is destroyed, so callers never touch a
-// dangling manager; callers treat absence as neutral.
+// dangling manager; the interfaces hand out a neutral instance meanwhile.
 template <typename T>
 class ServiceSlot {
  public:
@@ -15,6 +15,11 @@ class ServiceSlot {
     if (!ptr_) return nullptr;
     if (tracked_ && life_.expired()) return nullptr;
     return ptr_;
+  }
+  // The held instance, else `neutral` (what the interface's Get() hands out while none is held).
+  T& GetOr(T& neutral) const {
+    T* held = Get();
+    return held ? *held : neutral;
   }
   void Set(T* service) {
     ptr_ = service;

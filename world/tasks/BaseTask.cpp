@@ -64,7 +64,7 @@ bool BaseTask::ShouldInstantComplete() const {
   bool instant = false;
   if (auto* skills = Skills::SkillController::Instance())
     instant = skills->RollForEffect(associatedSkill, Skills::MilestoneType::InstantTask);
-  if (auto* buffs = Services::IBuffManager::Instance()) instant = instant || buffs->InstantTaskBuffActive();
+  instant = instant || Services::IBuffManager::Get().InstantTaskBuffActive();
   return instant;
 }
 

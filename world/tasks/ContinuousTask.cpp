@@ -32,7 +32,7 @@ float ContinuousTask::ScaledStep() const {
   float step = engine::Time::deltaTime();
   if (auto* skills = Skills::SkillController::Instance(); skills && associatedSkill)
     step *= skills->GetTaskSpeedMultiplier(associatedSkill);
-  if (auto* buffs = Services::IBuffManager::Instance()) step *= buffs->TaskSpeedMultiplier();
+  step *= Services::IBuffManager::Get().TaskSpeedMultiplier();
   return step;
 }
 

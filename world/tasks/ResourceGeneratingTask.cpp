@@ -55,7 +55,7 @@ void ResourceGeneratingTask::GenerateDrops() {
   {
     BatchGuard batch(inventory);
     auto* skills = Skills::SkillController::Instance();
-    auto* buffs = Services::IBuffManager::Instance();
+    const Services::IBuffManager& buffs = Services::IBuffManager::Get();
     for (const auto& r : results) {
       float amount = static_cast<float>(r.count);
       if (skills) {
@@ -63,7 +63,7 @@ void ResourceGeneratingTask::GenerateDrops() {
                               static_cast<float>(skills->GetEffectMultiplier(associatedSkill, Skills::MilestoneType::DoubleResources));
         amount = skills->GetResourceGainMultiplier() * doubled;
       }
-      if (buffs) amount *= buffs->ResourceGainMultiplier();
+      amount *= buffs.ResourceGainMultiplier();
       inventory->Add(r.resource, amount, false, true, true);
       // Only what the inventory takes shows in the text.
       if (!r.resource || !(amount > 0)) continue;

@@ -33,12 +33,8 @@ float MapUI::BaseDistance() {
 
 void MapUI::UpdateDistance(float distance) {
   const float base = BaseDistance();
-  float multiplier = 1.0f, flat = 0.0f;
-  if (auto* buffs = Services::IBuffManager::Instance()) {
-    multiplier = buffs->MaxDistanceMultiplier();
-    flat = buffs->MaxDistanceFlatBonus();
-  }
-  const float reap = base * multiplier + flat;
+  const Services::IBuffManager& buffs = Services::IBuffManager::Get();
+  const float reap = base * buffs.MaxDistanceMultiplier() + buffs.MaxDistanceFlatBonus();
 
   if (engine::ui::Text* text = distanceText.get()) {
     const int d = FloorToIntSaturated(distance);

@@ -253,8 +253,9 @@ TEST_P(ReapDistance, MaxRunDistanceScaledByBuffs) {
     buffs->maxDistance = c.multiplier;
     buffs->maxDistanceFlat = c.flat;
   }
-  EXPECT_FLOAT_EQ(Dunmarrow::MapGeneration::ReapLineSystem::ReapDistance(tracker, buffs.get()), c.expected) << c.what;
-  EXPECT_FLOAT_EQ(Dunmarrow::MapGeneration::ReapLineSystem::ReapDistance(nullptr, buffs.get()), 0.0f);
+  const Dunmarrow::Services::IBuffManager& b = Dunmarrow::Services::IBuffManager::Get();
+  EXPECT_FLOAT_EQ(Dunmarrow::MapGeneration::ReapLineSystem::ReapDistance(tracker, b), c.expected) << c.what;
+  EXPECT_FLOAT_EQ(Dunmarrow::MapGeneration::ReapLineSystem::ReapDistance(nullptr, b), 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReapDistance,

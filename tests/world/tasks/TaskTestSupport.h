@@ -15,7 +15,6 @@
 #include "actors/hero/HeroController.h"
 #include "actors/hero/HeroHealth.h"
 #include "support/TestWorld.h"
-#include "support/NeutralBuffs.h"
 #include "world/WorldContent.h"
 #include "world/services/IBuffManager.h"
 #include "world/tasks/BaseTask.h"
@@ -77,7 +76,7 @@ class StubWisp : public HeroBase {
   bool IsWispActor() const override { return true; }
 };
 
-class FakeBuffs : public testing_support::NeutralBuffs {
+class FakeBuffs : public Dunmarrow::Services::IBuffManager {
  public:
   FakeBuffs() { SetInstance(this); }
   ~FakeBuffs() override { ClearInstance(this); }

@@ -6,7 +6,6 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "foundation/core/Oracle.h"
-#include "support/NeutralBuffs.h"
 #include "world/services/IBuffManager.h"
 #include "world/ui/MapUI.h"
 #include "WorldUiFixture.h"
@@ -16,7 +15,7 @@ using Dunmarrow::UI::MapUI;
 namespace {
 
 // Only the reap-distance terms matter to the distance line.
-class DistanceBuffs : public testing_support::NeutralBuffs {
+class DistanceBuffs : public Dunmarrow::Services::IBuffManager {
  public:
   float multiplier = 1, flat = 0;
   float MaxDistanceMultiplier() const override { return multiplier; }
