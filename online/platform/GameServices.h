@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -40,12 +41,23 @@ class GameServices {
   engine::Event<> OnShowAchievementsRequested;
   // Something the player should read (a damaged or unwritable record).
   engine::Event<const std::string&> OnProblem;
+  // A problem told while nobody listened (before the window stood), once; empty when none.
+  std::string TakeUntoldProblem() { return std::exchange(untoldProblem_, {}); }
 
   // The services the game uses, made on first use (LocalGameServices in the data folder).
   static GameServices& Current();
   static std::shared_ptr<GameServices> CurrentShared();
   // Replaces them (tests); null resets, so the next Current() makes new ones.
   static void Install(std::shared_ptr<GameServices> services);
+
+ protected:
+  void TellProblem(const std::string& message) {
+    if (OnProblem.Empty()) untoldProblem_ = message;
+    else OnProblem.Raise(message);
+  }
+
+ private:
+  std::string untoldProblem_;
 };
 
 }  // namespace Dunmarrow::Platform

@@ -63,7 +63,7 @@ void LocalGameServices::FinishSignIn(const ReadResult& r) {
   signingIn_ = false;
   if (!r.problem.empty()) {
     engine::Log::Warning("{}", r.problem);
-    OnProblem.Raise(r.problem);
+    TellProblem(r.problem);
   }
   if (!r.ok) {
     OnSignInStatus.Raise(SignInStatus::InternalError);
@@ -111,7 +111,7 @@ void LocalGameServices::Write() {
       const std::string msg = "Your achievements could not be written to " + path.string() + " (" + error +
                               "). They are kept for this session and written again with the next one.";
       engine::Log::Warning("{}", msg);
-      OnProblem.Raise(msg);
+      TellProblem(msg);
     });
   });
 }

@@ -24,6 +24,8 @@ using engine::ui::TextAnchor;
 
 namespace {
 constexpr engine::Vec2 kSize{520, 128};
+// A problem's text says what happened and where the file is kept: a wider, taller notice.
+constexpr engine::Vec2 kProblemSize{860, 212};
 constexpr float kWell = 88;
 // From the top: the spot under the distance line, and the one below a tier notice showing there.
 constexpr float kTop = -150, kBelowTierNotice = -290;
@@ -90,6 +92,7 @@ void AchievementNoticeUI::OnEnable() {
   services->OnAchievementUnlocked.Subscribe([this](const std::string& id) { ShowUnlocked(id); }, this);
   services->OnProblem.Subscribe([this](const std::string& msg) { ShowProblem(msg); }, this);
   services_ = services;
+  if (auto untold = services->TakeUntoldProblem(); !untold.empty()) ShowProblem(untold);
 }
 
 void AchievementNoticeUI::OnDisable() {
@@ -120,7 +123,7 @@ void AchievementNoticeUI::ShowProblem(const std::string& message) {
   item.problem = true;
   item.iconSprite = "ui:warning";
   item.caption = "Achievements";
-  item.title = "Achievements record";
+  item.title = "About your achievements record";
   item.line = message;
   Enqueue(std::move(item));
 }
@@ -155,6 +158,14 @@ void AchievementNoticeUI::Present(const Item& item) {
   if (auto* t = caption.get()) t->setText(item.caption);
   if (auto* t = title.get()) t->setText(item.title);
   if (auto* t = line.get()) t->setText(item.line);
+  const engine::Vec2 size = item.problem ? kProblemSize : kSize;
+  const float textX = 20 + kWell + 18;
+  if (auto* r = RectTransform::Of(panel.get())) r->setSizeDelta(size);
+  if (auto* r = RectTransform::Of(icon.get() ? icon->gameObject()->parent() : nullptr))
+    r->setAnchoredPosition({20, -(size.y - kWell) / 2});
+  for (auto* t : {caption.get(), title.get()})
+    if (auto* r = t ? t->rectTransform() : nullptr) r->setSizeDelta({size.x - textX - 24, r->sizeDelta().y});
+  if (auto* r = line.get() ? line->rectTransform() : nullptr) r->setSizeDelta({size.x - textX - 24, size.y - 78 - 12});
   if (auto* f = fade.get()) f->alpha = 0;
   gameObject()->SetAsLastSibling();  // over any window opened since
   if (auto* p = panel.get()) {

@@ -2,6 +2,7 @@
 // menu opens the list that shows it, and after a restart it stays unlocked without a second
 // notice. The notice and the list are drawn to PNGs in the temp folder (to look at).
 #include <filesystem>
+#include <fstream>
 
 #include "GameFixture.h"
 #include "engine/draw/RenderSystem.h"
@@ -38,6 +39,8 @@ class AchievementsGame : public GameFixture {
     engine::ui::Screen::SetSize(1280, 720);
   }
   void TearDown() override {
+    // A game started again here is closed as the player closes it, so nothing it subscribed stays.
+    if (restarted_) rt().Quit();
     if (meadow_) meadow_->taskGeneratorSettings.enemyDensity = savedDensity_;
     engine::ui::Screen::ClearOverrides();
     GameFixture::TearDown();
@@ -72,6 +75,7 @@ class AchievementsGame : public GameFixture {
 
   Dunmarrow::MapGeneration::MapGenerationConfig* meadow_ = nullptr;
   float savedDensity_ = 0;
+  bool restarted_ = false;
 };
 
 TEST_F(AchievementsGame, MeetingBarkleyUnlocksOneThatTheListShowsAndARestartKeeps) {
@@ -110,6 +114,7 @@ TEST_F(AchievementsGame, MeetingBarkleyUnlocksOneThatTheListShowsAndARestartKeep
   engine::Runtime::Reset();
   Dunmarrow::MapGeneration::MapGenerationConfig::current = nullptr;
   FreshProcess();
+  restarted_ = true;
   BootOnline();
   ASSERT_TRUE(RunUntil([] { return GameServices::Current().IsSignedIn(); }, 5));
   Seconds(1);
@@ -121,6 +126,25 @@ TEST_F(AchievementsGame, MeetingBarkleyUnlocksOneThatTheListShowsAndARestartKeep
   ASSERT_TRUE(UiQuery::ClickButton("Achievements"));
   Frames(2);
   EXPECT_EQ(List()->summaryText->text(), "1 of 33 unlocked");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AchievementsGame, ADamagedRecordIsToldInTheWindowAndKeptAside) {
+  const auto record = dataDir() / "Online" / "achievements.json";
+  std::filesystem::create_directories(record.parent_path());
+  { std::ofstream(record) << "{\"unlocked\": oops"; }
+  BootOnline();
+  ASSERT_TRUE(RunUntil([] { return Notice()->ShownTitle() == "About your achievements record"; }, 5));
+  EXPECT_NE(Notice()->line->text().find("was damaged"), std::string::npos) << Notice()->line->text();
+  auto aside = record;
+  aside += ".damaged";
+  EXPECT_TRUE(std::filesystem::exists(aside));
+  EXPECT_TRUE(GameServices::Current().IsSignedIn()) << "a fresh record is started";
+  Seconds(0.5);
+  Picture("problem");
 }
 
 }  // namespace
