@@ -8,12 +8,9 @@
 
 #include "engine/core/NumberFormat.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/StartupHooks.h"
 #include "engine/draw/RenderSystem.h"
 #include "engine/draw/Renderer2D.h"
 #include "foundation/core/Oracle.h"
-#include "foundation/ui/FadeWhenHeroInside.h"
-#include "actors/hero/HeroController.h"
 #include "online/game/OnlineGame.h"
 #include "run/GameScenes.h"
 #include "world/audio/SfxPlayer.h"
@@ -32,23 +29,11 @@ std::string Plural(int n, const char* one, const char* many) {
 
 }  // namespace
 
-void RegisterGame() { RegisterGame(Settings{}); }
-
-void RegisterGame(const Settings& settings) {
+void RegisterGame(const Run::GameSceneDef& def) {
   Audio::SfxPlayer::RegisterStartupHooks();
   Online::OnlineGame::RegisterStartupHooks();
-  // Roofs and tree tops fade for the main hero only.
-  Utilities::FadeWhenHeroInside::IsMainHero = [](const engine::GameObject* go) {
-    return go && go->GetComponent<Hero::HeroController>() != nullptr;
-  };
-  Town::GameScenes::Options options;
-  options.autopilot = settings.autopilot;
-  options.seed = settings.seed;
-  // The first scene holds only the persistent root; it loads the save and then "Main".
-  Town::GameScenes::Register(options);
+  Run::GameScenes::Register(def);
 }
-
-const char* FirstScene() { return "Boot"; }
 
 bool SaveScreenshot(const std::string& path, int w, int h) {
   auto& r = engine::Renderer2D::Instance();

@@ -35,6 +35,7 @@
 #include "progression/ProgressionContent.h"
 #include "world/map/TilemapChunkGenerator.h"
 #include "foundation/utilities/pooling/PoolManager.h"
+#include "run/GameScenes.h"
 #include "town/SaveNoticeUI.h"
 
 namespace {
@@ -223,12 +224,13 @@ int main(int argc, char** argv) {
   Harrowick::Utilities::Pooling::PoolManager::RegisterStartupHooks();
   Dunmarrow::UI::UITicker::RegisterStartupHooks();
   engine::StartupHooks::Run(engine::StartupPhase::SubsystemRegistration);
-  Dunmarrow::App::Settings settings;
-  settings.autopilot = opt.headless;
-  settings.seed = seed;
-  Dunmarrow::App::RegisterGame(settings);
+  Dunmarrow::Run::GameSceneDef game;
+  game.autopilot = opt.headless;
+  game.seed = seed;
+  game.online = true;
+  Dunmarrow::App::RegisterGame(game);
   engine::StartupHooks::Run(engine::StartupPhase::BeforeSceneLoad);
-  rt.LoadSceneNow(Dunmarrow::App::FirstScene());
+  rt.LoadSceneNow(Dunmarrow::Run::GameScenes::FirstScene);
   engine::StartupHooks::Run(engine::StartupPhase::AfterSceneLoad);
 
   const double step = 1.0 / 60.0;
@@ -270,6 +272,13 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
       }
     }
+  }
+
+  // A game built without one of its parts is not played and not saved (the log says what is missing).
+  if (!Dunmarrow::Run::GameScenes::StartFailure().empty()) {
+    if (!opt.headless) engine::Window::Close();
+    SDL_Quit();
+    return 1;
   }
 
   // The window reopens where it was closed.

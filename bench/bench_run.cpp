@@ -50,12 +50,12 @@ void BootGame(uint32_t seed) {
   Dunmarrow::UI::UITicker::ResetStatics();
   Dunmarrow::Hero::HeroStatSystem::ResetForTests();
   Dunmarrow::Run::RunJournal::ResetSession();
-  Dunmarrow::Town::GameScenes::Options options;
-  options.autopilot = true;
-  options.seed = seed;
-  options.print = [](const std::string&) {};
-  Dunmarrow::Town::GameScenes::Register(options);
-  engine::Runtime::Current().LoadSceneNow("Boot");
+  Dunmarrow::Run::GameSceneDef def;
+  def.autopilot = true;
+  def.seed = seed;
+  def.print = [](const std::string&) {};
+  Dunmarrow::Run::GameScenes::Register(def);
+  engine::Runtime::Current().LoadSceneNow(Dunmarrow::Run::GameScenes::FirstScene);
 }
 
 void ShutDown() {

@@ -28,13 +28,17 @@
 #include "actors/hero/HeroHealth.h"
 #include "actors/hero/HeroStatSystem.h"
 #include "actors/wisps/WispManager.h"
-#include "actors/wisps/WispManager.h"
+#include "actors/wisps/WispTemplate.h"
+#include "actors/combat/CombatTemplates.h"
 #include "world/audio/AudioManager.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/props/CloudSpawner.h"
 #include "world/quests/QuestUtils.h"
 #include "world/resources/ResourceManager.h"
+#include "run/MapTemplate.h"
 #include "run/RunCameraFollow.h"
+#include "run/RunView.h"
+#include "run/town/TownView.h"
 #include "world/services/IBuffManager.h"
 #include "world/sceneobjects/LocationObjectStateController.h"
 #include "world/sceneobjects/NpcObjectStateController.h"
@@ -815,6 +819,75 @@ engine::Routine GameManager::MonitorRunStallRoutine() {
     }
     co_await engine::WaitForSeconds{stallCheckIntervalSeconds};
   }
+}
+
+GameManager* GameManager::Create(const Def& def) {
+  engine::ActivationBatch batch;
+  auto& rt = engine::Runtime::Current();
+  auto* gm = rt.CreateObject("GameManager")->AddComponent<GameManager>();
+  gm->mapPrefab = rt.GetPrefab(Run::MapTemplate::PrefabName);
+  gm->reaperPrefab = rt.GetPrefab(CombatTemplates::Reaper);
+  gm->gravestonePrefab = rt.GetPrefab(CombatTemplates::Gravestone);
+  gm->wispPrefab = &Hero::WispTemplate::Register();
+  if (UI::TownView* town = def.townView) {
+    gm->generationButtons = town->mapButtons;
+    gm->tavernUI = town->gameObject();
+    gm->savesObject = town->savesObject;
+  }
+  if (Run::RunView* run = def.runView) {
+    gm->mapUI = run->gameObject();
+    gm->mapUIInstance = run->mapUI;
+    gm->runDropUI = run->drops;
+    gm->runCalebUI = run->heroPanel;
+    gm->returnToTavernButton = run->returnButton;
+    gm->returnToTavernText = run->returnText;
+    gm->retreatBonusText = run->bonusText;
+    gm->returnOnDeathButton = run->returnOnDeathButton;
+    gm->returnOnDeathText = run->returnOnDeathText;
+    gm->loadingOverlay = run->loadingOverlay;
+    gm->deathWindow = run->deathWindow;
+    gm->deathRunButton = run->deathRunButton;
+    gm->deathReturnButton = run->deathReturnButton;
+    gm->deathTimerImage = run->deathTimer;
+  }
+  gm->runResourceTracker = def.results;
+  gm->meetingParent = def.meetingParent;
+  gm->tavernCamera = def.tavernCamera;
+  gm->mildredQuestId = def.mildredQuestId;
+  return gm;
+}
+
+std::vector<std::string> GameManager::MissingReferences() const {
+  std::vector<std::string> missing;
+  auto need = [&](const auto& set, const char* name) {
+    if (!static_cast<bool>(set)) missing.emplace_back(name);
+  };
+  need(mapPrefab, "mapPrefab");
+  need(gravestonePrefab, "gravestonePrefab");
+  need(reaperPrefab, "reaperPrefab");
+  need(wispPrefab, "wispPrefab");
+  need(returnToTavernButton, "returnToTavernButton");
+  need(returnToTavernText, "returnToTavernText");
+  need(retreatBonusText, "retreatBonusText");
+  need(returnOnDeathButton, "returnOnDeathButton");
+  need(returnOnDeathText, "returnOnDeathText");
+  need(tavernUI, "tavernUI");
+  need(mapUI, "mapUI");
+  need(mapUIInstance, "mapUIInstance");
+  need(runDropUI, "runDropUI");
+  need(runResourceTracker, "runResourceTracker");
+  need(runCalebUI, "runCalebUI");
+  need(meetingParent, "meetingParent");
+  need(savesObject, "savesObject");
+  need(deathWindow, "deathWindow");
+  need(deathRunButton, "deathRunButton");
+  need(deathReturnButton, "deathReturnButton");
+  need(deathTimerImage, "deathTimerImage");
+  need(!mildredQuestId.empty(), "mildredQuestId");
+  need(!generationButtons.empty(), "generationButtons");
+  need(tavernCamera, "tavernCamera");
+  need(loadingOverlay, "loadingOverlay");
+  return missing;
 }
 
 }  // namespace Dunmarrow

@@ -33,9 +33,13 @@ class GameplayStatTracker;
 namespace Dunmarrow::Tasks {
 class TaskController;
 }
+namespace Dunmarrow::Run {
+class RunView;
+}
 namespace Dunmarrow::UI {
 class MapUI;
-}
+class TownView;
+}  // namespace Dunmarrow::UI
 namespace Dunmarrow::Upgrades {
 class RunDropUI;
 class RunResourceTrackerUI;
@@ -59,6 +63,25 @@ class GameManager : public Utilities::Singleton<GameManager>, public Services::I
   // The recipe of the current or last run; survives the return to town.
   static const MapGenerationConfig* CurrentGenerationConfig();
   static void SetCurrentGenerationConfig(const MapGenerationConfig* config);
+
+  // What the scene hands the run loop; the templates it takes from the current world.
+  struct Def {
+    // The map cards and the saves corner; hidden during a run.
+    UI::TownView* townView = nullptr;
+    // The retreat corner, the hero's bar, the loading overlay and the death window.
+    Run::RunView* runView = nullptr;
+    // The end-of-run window.
+    Upgrades::RunResourceTrackerUI* results = nullptr;
+    // Where meetings put their windows.
+    engine::GameObject* meetingParent = nullptr;
+    engine::VirtualCamera* tavernCamera = nullptr;
+    // The quest that brings Mildred to town.
+    std::string mildredQuestId = "Mildred";
+  };
+  // Makes the run loop with the "Map", reaper, gravestone and Wisp templates of the current world.
+  static GameManager* Create(const Def& def);
+  // The names of the references set by the scene that are still unset; empty when all are.
+  std::vector<std::string> MissingReferences() const;
 
   // ---- Set by the scene ----
   const engine::Prefab* mapPrefab = nullptr;

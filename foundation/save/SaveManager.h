@@ -93,6 +93,7 @@ class SaveManager {
   bool WritePrepared(const Prepared& p);
   // Reads the current slot: the newest snapshot that verifies (also a complete "snapshot.tmp"
   // that a crash kept from being moved into place), then runs the save migrations on it.
+  // (Despite its name it reads at once, on the caller's thread, after any background write.)
   LoadResult LoadAsync();
   bool TryReadSnapshot(const std::filesystem::path& path, std::optional<GameData>& data);
   // One read of one file, with the reason when it fails. `quiet` leaves out the logs and reports

@@ -35,7 +35,6 @@ using namespace Harrowick::SVC;
 void OnlineGame::RegisterStartupHooks() {
   SvcInitializer::RegisterStartupHooks();
   SvcLeaderboardsReporter::RegisterStartupHooks();
-  engine::StartupHooks::Add(engine::StartupPhase::BeforeSceneLoad, [] { AttachToScenes(); });
   engine::StartupHooks::Add(engine::StartupPhase::BeforeSceneLoad, [] {
     engine::Localization::AddStartupSelector(std::make_shared<SteamLanguageLocaleSelector>());
     engine::Localization::SelectStartupLocale();

@@ -10,8 +10,9 @@ namespace Dunmarrow::Online {
 // online services; this joins them from above.
 class OnlineGame {
  public:
+  // The sign-in, the locale, the reporter and the console's opener, around the first scene.
   static void RegisterStartupHooks();
-  // Joins the current runtime's scene loads (the start-up hook calls it; tests call it directly).
+  // Joins the current runtime's scene loads (the game's assembly calls it when asked to go online).
   static void AttachToScenes();
   // Connects the online pieces to the scene that just loaded.
   static void OnSceneLoaded(const std::string& scene);

@@ -58,13 +58,14 @@ class GameFixture : public testing_support::TestWorld {
   }
 
   // Loads the game and waits until the town stands and the save is loaded.
-  void Boot(const Dunmarrow::Town::GameScenes::Options& options = Dunmarrow::Town::GameScenes::Options{}) {
+  void Boot(const Dunmarrow::Run::GameSceneDef& def = Dunmarrow::Run::GameSceneDef{}) {
     // The executable's start-up hook makes the one source every sound effect plays through.
     Dunmarrow::Audio::SfxPlayer::Init();
-    Dunmarrow::Town::GameScenes::Register(options);
-    rt().LoadSceneNow("Boot");
+    Dunmarrow::Run::GameScenes::Register(def);
+    rt().LoadSceneNow(Dunmarrow::Run::GameScenes::FirstScene);
     for (int i = 0; i < 10 && !(Harrowick::Oracle::oracle && Harrowick::Oracle::oracle->loaded && gm()); ++i) Frames(1);
     Frames(2);
+    ASSERT_EQ(Dunmarrow::Run::GameScenes::StartFailure(), "");
     ASSERT_NE(gm(), nullptr);
     if (auto* es = engine::ui::EventSystem::current()) es->readInput = false;
   }
@@ -73,13 +74,13 @@ class GameFixture : public testing_support::TestWorld {
     quit_ = true;
   }
   // Closes the game as the player does and starts it again on the same data folder.
-  void Restart(const Dunmarrow::Town::GameScenes::Options& options = Dunmarrow::Town::GameScenes::Options{}) {
+  void Restart(const Dunmarrow::Run::GameSceneDef& def = Dunmarrow::Run::GameSceneDef{}) {
     if (!quit_) rt().Quit();
     engine::Runtime::Reset();
     Dunmarrow::MapGeneration::MapGenerationConfig::current = nullptr;
     FreshProcess();
     quit_ = false;
-    Boot(options);
+    Boot(def);
   }
 
   Dunmarrow::GameManager* gm() const { return Dunmarrow::GameManager::Instance(); }

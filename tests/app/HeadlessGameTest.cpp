@@ -30,11 +30,11 @@ bool AnyLine(const std::vector<std::string>& lines, const std::string& part) {
 class HeadlessGame : public GameFixture {
  protected:
   void BootPilot(uint32_t seed = 0) {
-    Dunmarrow::Town::GameScenes::Options options;
-    options.autopilot = true;
-    options.seed = seed;
-    options.print = [this](const std::string& line) { lines.push_back(line); };
-    Boot(options);
+    Dunmarrow::Run::GameSceneDef def;
+    def.autopilot = true;
+    def.seed = seed;
+    def.print = [this](const std::string& line) { lines.push_back(line); };
+    Boot(def);
   }
   std::vector<std::string> lines;
 };

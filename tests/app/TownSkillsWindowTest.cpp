@@ -7,7 +7,7 @@ using namespace app_test;
 using engine::ui::UiQuery;
 
 TEST_F(GameFixture, TheSkillsButtonOpensTheSkillsWindowInTown) {
-  Boot(Dunmarrow::Town::GameScenes::Options{});
+  Boot();
   Seconds(1);
   auto skillWindows = engine::Runtime::Current().FindObjectsOfType<Dunmarrow::Skills::SkillUIManager>(true);
   ASSERT_EQ(skillWindows.size(), 1u);
