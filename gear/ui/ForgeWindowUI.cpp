@@ -983,14 +983,21 @@ bool ForgeWindowUI::CanCraftCoreConversion() {
   return selectedCore && rm && GetCraftAmountForCores(rm, selectedCore) > 0;
 }
 
-void ForgeWindowUI::StoreAmount(const char* key, int& amount) {
+void ForgeWindowUI::FinishConversion(const char* amountKey, int& amount,
+                                     Harrowick::SaveData::GameData::Dict<double> ForgeStatistics::ForgeStats::*madeByResource,
+                                     const Resource* made, const char* madeFallback, double count, const char* what) {
   amount = std::max(1, amount);
-  engine::Prefs::SetInt(key, amount);
+  engine::Prefs::SetInt(amountKey, amount);
   engine::Prefs::Save();
-}
-
-void ForgeWindowUI::MarkStatsPanelDirty() {
+  OnResourcesChanged();
   if (auto* panel = engine::Runtime::Current().FindObjectOfType<ForgeStatsUIController>(true)) panel->MarkDirty();
+  try {
+    if (auto* f = ForgeStatistics::Current())
+      ForgeStatistics::At(f->*madeByResource, made ? made->name : std::string(madeFallback)) += count;
+    EventHandler::SaveData();
+  } catch (const std::exception& e) {
+    engine::Log::Error("SaveData after {} failed: {}", what, e.what());
+  }
 }
 
 namespace {
@@ -1028,15 +1035,7 @@ void ForgeWindowUI::OnCraftIngotClicked() {
     if (crystal && core->crystalCostPerIngot > 0)
       ForgeStatistics::At(f->ConversionSpentByResource, crystal->name) += static_cast<double>(n) * core->crystalCostPerIngot;
   }
-  StoreAmount(IngotAmountKey, ingotCraftAmount);
-  OnResourcesChanged();
-  MarkStatsPanelDirty();
-  try {
-    if (auto* f = ForgeStatistics::Current()) ForgeStatistics::At(f->IngotsCraftedByResource, ingot ? ingot->name : "Ingot") += n;
-    EventHandler::SaveData();
-  } catch (const std::exception& e) {
-    engine::Log::Error("SaveData after ingot craft failed: {}", e.what());
-  }
+  FinishConversion(IngotAmountKey, ingotCraftAmount, &ForgeStatistics::ForgeStats::IngotsCraftedByResource, ingot, "Ingot", n, "ingot craft");
 }
 
 void ForgeWindowUI::OnCraftCrystalClicked() {
@@ -1053,16 +1052,7 @@ void ForgeWindowUI::OnCraftCrystalClicked() {
     if (chunk) ForgeStatistics::At(f->ConversionSpentByResource, chunk->name) += 2.0 * n;
     if (slimeResource) ForgeStatistics::At(f->ConversionSpentByResource, slimeResource->name) += n;
   }
-  StoreAmount(CrystalAmountKey, crystalCraftAmount);
-  OnResourcesChanged();
-  MarkStatsPanelDirty();
-  try {
-    if (auto* f = ForgeStatistics::Current())
-      ForgeStatistics::At(f->CrystalsCraftedByResource, crystal ? crystal->name : "Crystal") += n;
-    EventHandler::SaveData();
-  } catch (const std::exception& e) {
-    engine::Log::Error("SaveData after crystal craft failed: {}", e.what());
-  }
+  FinishConversion(CrystalAmountKey, crystalCraftAmount, &ForgeStatistics::ForgeStats::CrystalsCraftedByResource, crystal, "Crystal", n, "crystal craft");
 }
 
 void ForgeWindowUI::OnCraftChunkClicked() {
@@ -1079,15 +1069,7 @@ void ForgeWindowUI::OnCraftChunkClicked() {
     if (crystal) ForgeStatistics::At(f->ConversionSpentByResource, crystal->name) += n;
     if (stoneResource) ForgeStatistics::At(f->ConversionSpentByResource, stoneResource->name) += 2.0 * n;
   }
-  StoreAmount(ChunkAmountKey, chunkCraftAmount);
-  OnResourcesChanged();
-  MarkStatsPanelDirty();
-  try {
-    if (auto* f = ForgeStatistics::Current()) ForgeStatistics::At(f->ChunksCraftedByResource, chunk ? chunk->name : "Chunk") += n;
-    EventHandler::SaveData();
-  } catch (const std::exception& e) {
-    engine::Log::Error("SaveData after chunk craft failed: {}", e.what());
-  }
+  FinishConversion(ChunkAmountKey, chunkCraftAmount, &ForgeStatistics::ForgeStats::ChunksCraftedByResource, chunk, "Chunk", n, "chunk craft");
 }
 
 void ForgeWindowUI::OnCraftCoreConversionClicked() {
@@ -1104,15 +1086,7 @@ void ForgeWindowUI::OnCraftCoreConversionClicked() {
     ForgeStatistics::At(f->ConversionSpentByResource, current->name) += 5.0 * n;
     ForgeStatistics::At(f->ConversionSpentByResource, next->name) += n;
   }
-  StoreAmount(CoreAmountKey, coreCraftAmount);
-  OnResourcesChanged();
-  MarkStatsPanelDirty();
-  try {
-    if (auto* f = ForgeStatistics::Current()) ForgeStatistics::At(f->CoresCraftedByResource, next->name) += 2.0 * n;
-    EventHandler::SaveData();
-  } catch (const std::exception& e) {
-    engine::Log::Error("SaveData after core conversion failed: {}", e.what());
-  }
+  FinishConversion(CoreAmountKey, coreCraftAmount, &ForgeStatistics::ForgeStats::CoresCraftedByResource, next, "Core", 2.0 * n, "core conversion");
 }
 
 void ForgeWindowUI::OnAmountInputChanged(CraftSection2x1UIReferences* section, int& amount, const std::string& text) {

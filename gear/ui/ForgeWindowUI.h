@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
+#include "gear/ForgeStatistics.h"
 #include "gear/GearItem.h"
 #include "gear/ui/RarityOddsCalculator.h"
 
@@ -173,9 +174,12 @@ class ForgeWindowUI : public engine::Component {
   void SalvagePending(bool isAuto);
   void EndAutoCrafting();
   void WireConversion(CraftSection2x1UIReferences* section, void (ForgeWindowUI::*press)(), int& amount);
-  void StoreAmount(const char* key, int& amount);
+  // What every conversion does once it has run: keeps the amount typed, refreshes the window and the
+  // statistics panel, counts what was made and saves.
+  void FinishConversion(const char* amountKey, int& amount,
+                        Harrowick::SaveData::GameData::Dict<double> ForgeStatistics::ForgeStats::*madeByResource,
+                        const Upgrades::Resource* made, const char* madeFallback, double count, const char* what);
   void RaiseSaveData(const char* failureMessage);
-  void MarkStatsPanelDirty();
 
   std::vector<std::pair<void*, engine::EventToken>> shownTokens_;
   engine::EventToken equipmentToken_ = 0, inventoryToken_ = 0, xpToken_ = 0, levelToken_ = 0, loadToken_ = 0,
