@@ -12,6 +12,7 @@
 #include "foundation/core/Oracle.h"
 #include "foundation/utilities/UITicker.h"
 #include "actors/enemies/EnemyData.h"
+#include "town/CatalogueRows.h"
 #include "town/ItemEntryUIReferences.h"
 #include "town/StatNumber.h"
 #include "town/StatPanelReferences.h"
@@ -22,6 +23,7 @@
 namespace Dunmarrow::UI {
 
 using Upgrades::Resource;
+using Rows = CatalogueRows<Resource, ItemEntryUIReferences>;
 
 namespace {
 
@@ -86,16 +88,11 @@ void ItemStatsPanelUI::BuildRows() {
   StatPanelReferences* refs = references.get();
   engine::GameObject* parent = refs ? refs->itemEntryParent.get() : nullptr;
   if (!parent || !refs->itemEntryTemplate) return;
-  for (engine::GameObject* child : std::vector<engine::GameObject*>(parent->children())) engine::Destroy(child);
-  entries.clear();
   lastDisplayed.clear();
   defaultOrder.clear();
   for (const Resource* r : engine::ContentDatabase::LoadAll<Resource>("Resource Items")) defaultOrder.push_back(r);
   std::stable_sort(defaultOrder.begin(), defaultOrder.end(), DefaultLess);
-  for (const Resource* r : defaultOrder) {
-    engine::GameObject* go = refs->itemEntryTemplate(parent);
-    if (auto* row = go ? go->GetComponent<ItemEntryUIReferences>() : nullptr) entries[r] = row;
-  }
+  Rows::Build(parent, refs->itemEntryTemplate, defaultOrder, entries);
   SortEntries();
 }
 
@@ -167,13 +164,7 @@ void ItemStatsPanelUI::SortEntries() {
   Upgrades::ResourceManager* inventory = Inventory();
   std::vector<const Resource*> known, unknown;
   for (const Resource* r : defaultOrder) (Discovered(r) ? known : unknown).push_back(r);
-  auto by = [&](auto key) {
-    std::stable_sort(known.begin(), known.end(), [&](const Resource* a, const Resource* b) {
-      const double ka = key(a), kb = key(b);
-      if (ka != kb) return ka > kb;
-      return DefaultLess(a, b);
-    });
-  };
+  auto by = [&](auto key) { Rows::SortDescending(known, key, DefaultLess); };
   switch (sortMode) {
     case SortMode::Default:
     case SortMode::Unknown:
@@ -188,29 +179,10 @@ void ItemStatsPanelUI::SortEntries() {
       by([](const Resource* r) { return StatNumber::Clean(r->totalSpent); });
       break;
   }
-  std::vector<const Resource*> order;
-  if (sortMode == SortMode::Unknown) {
-    order = unknown;
-    order.insert(order.end(), known.begin(), known.end());
-  } else {
-    order = known;
-    order.insert(order.end(), unknown.begin(), unknown.end());
-  }
-  int index = 0;
-  for (const Resource* r : order)
-    if (auto it = entries.find(r); it != entries.end())
-      if (ItemEntryUIReferences* row = it->second.get()) row->gameObject()->SetSiblingIndex(index++);
+  Rows::Place(sortMode == SortMode::Unknown ? Rows::Joined(unknown, known) : Rows::Joined(known, unknown), entries);
 }
 
-std::vector<const Resource*> ItemStatsPanelUI::Order() const {
-  std::vector<std::pair<int, const Resource*>> rows;
-  for (const auto& [r, ref] : entries)
-    if (const ItemEntryUIReferences* row = ref.get()) rows.emplace_back(StatNumber::SiblingIndex(row->gameObject()), r);
-  std::sort(rows.begin(), rows.end());
-  std::vector<const Resource*> out;
-  for (auto& [i, r] : rows) out.push_back(r);
-  return out;
-}
+std::vector<const Resource*> ItemStatsPanelUI::Order() const { return Rows::Order(entries); }
 
 void ItemStatsPanelUI::OnEnable() {
   UpdateEntries();

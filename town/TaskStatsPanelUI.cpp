@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "foundation/utilities/UITicker.h"
+#include "town/CatalogueRows.h"
 #include "town/StatNumber.h"
 #include "town/StatPanelReferences.h"
 #include "town/TaskStatEntryUIReferences.h"
@@ -19,6 +20,7 @@
 namespace Dunmarrow::UI {
 
 using Tasks::TaskData;
+using Rows = CatalogueRows<TaskData, TaskStatEntryUIReferences>;
 
 namespace {
 
@@ -52,16 +54,11 @@ void TaskStatsPanelUI::BuildRows() {
   StatPanelReferences* refs = references.get();
   engine::GameObject* parent = refs ? refs->taskEntryParent.get() : nullptr;
   if (!parent || !refs->taskEntryTemplate) return;
-  for (engine::GameObject* child : std::vector<engine::GameObject*>(parent->children())) engine::Destroy(child);
-  entries.clear();
   lastDisplayedByTask.clear();
   defaultOrder.clear();
   for (const TaskData* t : engine::ContentDatabase::LoadAll<TaskData>("Tasks")) defaultOrder.push_back(t);
   std::stable_sort(defaultOrder.begin(), defaultOrder.end(), DefaultLess);
-  for (const TaskData* t : defaultOrder) {
-    engine::GameObject* go = refs->taskEntryTemplate(parent);
-    if (auto* row = go ? go->GetComponent<TaskStatEntryUIReferences>() : nullptr) entries[t] = row;
-  }
+  Rows::Build(parent, refs->taskEntryTemplate, defaultOrder, entries);
   SortEntries();
 }
 
@@ -115,13 +112,7 @@ void TaskStatsPanelUI::SortEntries() {
     const auto* r = recordOf(t);
     (!tracker || (r && r->TotalCompleted > 0) ? done : notDone).push_back(t);
   }
-  auto by = [&](auto key) {
-    std::stable_sort(done.begin(), done.end(), [&](const TaskData* a, const TaskData* b) {
-      const double ka = key(a), kb = key(b);
-      if (ka != kb) return ka > kb;
-      return DefaultLess(a, b);
-    });
-  };
+  auto by = [&](auto key) { Rows::SortDescending(done, key, DefaultLess); };
   switch (sortMode) {
     case SortMode::Default:
     case SortMode::Unknown:
@@ -139,24 +130,10 @@ void TaskStatsPanelUI::SortEntries() {
       });
       break;
   }
-  std::vector<const TaskData*> order = sortMode == SortMode::Unknown ? notDone : done;
-  const auto& tail = sortMode == SortMode::Unknown ? done : notDone;
-  order.insert(order.end(), tail.begin(), tail.end());
-  int index = 0;
-  for (const TaskData* t : order)
-    if (auto it = entries.find(t); it != entries.end())
-      if (TaskStatEntryUIReferences* row = it->second.get()) row->gameObject()->SetSiblingIndex(index++);
+  Rows::Place(sortMode == SortMode::Unknown ? Rows::Joined(notDone, done) : Rows::Joined(done, notDone), entries);
 }
 
-std::vector<const TaskData*> TaskStatsPanelUI::Order() const {
-  std::vector<std::pair<int, const TaskData*>> rows;
-  for (const auto& [t, ref] : entries)
-    if (const TaskStatEntryUIReferences* row = ref.get()) rows.emplace_back(StatNumber::SiblingIndex(row->gameObject()), t);
-  std::sort(rows.begin(), rows.end());
-  std::vector<const TaskData*> out;
-  for (auto& [i, t] : rows) out.push_back(t);
-  return out;
-}
+std::vector<const TaskData*> TaskStatsPanelUI::Order() const { return Rows::Order(entries); }
 
 bool TaskStatsPanelUI::Visible() const {
   const StatPanelReferences* refs = references.get();
