@@ -164,28 +164,6 @@ struct RedisStorage::Connection {
   }
 };
 
-class RedisStorage::Lease {
- public:
-  explicit Lease(RedisStorage& s) : s_(s) {
-    std::unique_lock l(s.mu_);
-    s.cv_.wait(l, [&] { return !s.idle_.empty(); });
-    c_ = s.idle_.back();
-    s.idle_.pop_back();
-  }
-  ~Lease() {
-    {
-      std::lock_guard l(s_.mu_);
-      s_.idle_.push_back(c_);
-    }
-    s_.cv_.notify_one();
-  }
-  Connection* operator->() const { return c_; }
-
- private:
-  RedisStorage& s_;
-  Connection* c_;
-};
-
 RedisStorage::RedisStorage(std::string host, int port, int connections, std::string prefix)
     : host_(std::move(host)), port_(port), prefix_(std::move(prefix)) {
   if (connections < 1) connections = 1;
@@ -194,10 +172,9 @@ RedisStorage::RedisStorage(std::string host, int port, int connections, std::str
     c->host = host_;
     c->port = port_;
     c->Connect();
-    idle_.push_back(c.get());
-    all_.push_back(std::move(c));
+    pool_.Add(std::move(c));
   }
-  Lease c(*this);
+  Lease c(pool_);
   if (Str(c->Command({"PING"}).get()) != "PONG") throw StorageError("Redis did not answer PING");
 }
 
@@ -219,7 +196,7 @@ struct Keys {
 }  // namespace
 
 std::optional<std::string> RedisStorage::PlayerByCredential(const std::string& credentialHash) {
-  Lease c(*this);
+  Lease c(pool_);
   auto r = c->Command({"GET", Keys{prefix_}.Credential(credentialHash)});
   if (r->type != REDIS_REPLY_STRING) return std::nullopt;
   return Str(r.get());
@@ -227,7 +204,7 @@ std::optional<std::string> RedisStorage::PlayerByCredential(const std::string& c
 
 std::string RedisStorage::CreatePlayer(const std::string& credentialHash, const std::string& playerId, int64_t nowMs) {
   Keys k{prefix_};
-  Lease c(*this);
+  Lease c(pool_);
   auto set = c->Command({"SET", k.Credential(credentialHash), playerId, "NX"});
   if (set->type == REDIS_REPLY_STATUS) {
     c->Command({"HSET", k.Player(playerId), "name", "", "created", std::to_string(nowMs)});
@@ -242,14 +219,14 @@ void RedisStorage::StoreSession(const std::string& tokenHash, const std::string&
                                 int64_t nowMs) {
   const int64_t ttl = expiresAtMs - nowMs;
   if (ttl <= 0) return;
-  Lease c(*this);
+  Lease c(pool_);
   // The expiry travels in the value too, so the server's clock decides, as on SQLite.
   c->Command({"SET", Keys{prefix_}.Session(tokenHash), std::to_string(expiresAtMs) + "|" + playerId, "PX",
               std::to_string(ttl)});
 }
 
 std::optional<std::string> RedisStorage::PlayerBySession(const std::string& tokenHash, int64_t nowMs) {
-  Lease c(*this);
+  Lease c(pool_);
   auto r = c->Command({"GET", Keys{prefix_}.Session(tokenHash)});
   if (r->type != REDIS_REPLY_STRING) return std::nullopt;
   const std::string v = Str(r.get());
@@ -260,12 +237,12 @@ std::optional<std::string> RedisStorage::PlayerBySession(const std::string& toke
 }
 
 std::string RedisStorage::PlayerName(const std::string& playerId) {
-  Lease c(*this);
+  Lease c(pool_);
   return Str(c->Command({"HGET", Keys{prefix_}.Player(playerId), "name"}).get());
 }
 
 void RedisStorage::SetPlayerName(const std::string& playerId, const std::string& name) {
-  Lease c(*this);
+  Lease c(pool_);
   c->Command({"HSET", Keys{prefix_}.Player(playerId), "name", name});
 }
 
@@ -275,7 +252,7 @@ std::map<std::string, std::string> RedisStorage::LoadData(const std::string& pla
   if (keys.empty()) return out;
   std::vector<std::string> cmd{"HMGET", Keys{prefix_}.Data(playerId)};
   cmd.insert(cmd.end(), keys.begin(), keys.end());
-  Lease c(*this);
+  Lease c(pool_);
   auto r = c->Command(cmd);
   for (size_t i = 0; r->type == REDIS_REPLY_ARRAY && i < r->elements && i < keys.size(); ++i)
     if (r->element[i]->type == REDIS_REPLY_STRING) out[keys[i]] = Str(r->element[i]);
@@ -289,7 +266,7 @@ bool RedisStorage::SaveData(const std::string& playerId, const std::map<std::str
     cmd.push_back(k);
     cmd.push_back(v);
   }
-  Lease c(*this);
+  Lease c(pool_);
   return c->Command(cmd)->integer == 1;
 }
 
@@ -299,7 +276,7 @@ std::map<std::string, std::string> RedisStorage::DataOfPlayers(const std::vector
   if (playerIds.empty()) return out;
   std::vector<std::vector<std::string>> cmds;
   for (auto& id : playerIds) cmds.push_back({"HGET", Keys{prefix_}.Data(id), key});
-  Lease c(*this);
+  Lease c(pool_);
   auto replies = c->Pipeline(cmds);
   for (size_t i = 0; i < replies.size(); ++i)
     if (replies[i]->type == REDIS_REPLY_STRING) out[playerIds[i]] = Str(replies[i].get());
@@ -311,7 +288,7 @@ Wire::LeaderboardEntry RedisStorage::SubmitScore(const std::string& board, const
   Keys k{prefix_};
   const std::string member = Member(nowMs, playerId);
   const std::string entry = json{{"k", member}, {"m", metadata}}.dump();
-  Lease c(*this);
+  Lease c(pool_);
   auto r = c->Command({"EVAL", kSubmitScript, "2", k.Zset(board), k.Entries(board), playerId, ScoreText(score), member, entry});
   if (r->type != REDIS_REPLY_ARRAY || r->elements != 4) throw StorageError("Redis: unexpected answer to a score");
   Wire::LeaderboardEntry e;
@@ -329,7 +306,7 @@ std::vector<Wire::LeaderboardEntry> RedisStorage::Range(const std::string& board
   std::vector<Wire::LeaderboardEntry> out;
   if (count <= 0 || fromRank < 0) return out;
   Keys k{prefix_};
-  Lease c(*this);
+  Lease c(pool_);
   auto r = c->Command({"ZREVRANGE", k.Zset(board), std::to_string(fromRank), std::to_string(fromRank + count - 1),
                        "WITHSCORES"});
   if (r->type != REDIS_REPLY_ARRAY || r->elements == 0) return out;
@@ -362,7 +339,7 @@ std::vector<Wire::LeaderboardEntry> RedisStorage::Range(const std::string& board
 
 std::optional<Wire::LeaderboardEntry> RedisStorage::Entry(const std::string& board, const std::string& playerId) {
   Keys k{prefix_};
-  Lease c(*this);
+  Lease c(pool_);
   for (int attempt = 0; attempt < 3; ++attempt) {
     auto stored = c->Command({"HGET", k.Entries(board), playerId});
     if (stored->type != REDIS_REPLY_STRING) return std::nullopt;
@@ -386,7 +363,7 @@ std::optional<Wire::LeaderboardEntry> RedisStorage::Entry(const std::string& boa
 
 Wire::PlayerRange RedisStorage::Around(const std::string& board, const std::string& playerId, int side) {
   Keys k{prefix_};
-  Lease c(*this);
+  Lease c(pool_);
   auto r = c->Command({"EVAL", kAroundScript, "2", k.Zset(board), k.Entries(board), playerId, std::to_string(side)});
   if (r->type != REDIS_REPLY_ARRAY || r->elements != 4 || r->element[2]->type != REDIS_REPLY_ARRAY)
     throw StorageError("Redis: unexpected answer to a range read");
@@ -418,19 +395,19 @@ Wire::PlayerRange RedisStorage::Around(const std::string& board, const std::stri
 }
 
 int64_t RedisStorage::Total(const std::string& board) {
-  Lease c(*this);
+  Lease c(pool_);
   return c->Command({"ZCARD", Keys{prefix_}.Zset(board)})->integer;
 }
 
 bool RedisStorage::CountRequest(const std::string& key, int64_t windowStartMs, int64_t windowMs, int limit) {
   const std::string rk = Keys{prefix_}.Rate(key, windowStartMs);
-  Lease c(*this);
+  Lease c(pool_);
   auto replies = c->Pipeline({{"INCR", rk}, {"PEXPIRE", rk, std::to_string(windowMs * 2)}});
   return replies[0]->integer <= limit;
 }
 
 void RedisStorage::Clear() {
-  Lease c(*this);
+  Lease c(pool_);
   std::string cursor = "0";
   do {
     auto r = c->Command({"SCAN", cursor, "MATCH", prefix_ + "*", "COUNT", "1000"});
@@ -445,7 +422,7 @@ void RedisStorage::Clear() {
 
 void RedisStorage::FillBoardForBenchmark(const std::string& board, int64_t count, int64_t nowMs) {
   Keys k{prefix_};
-  Lease c(*this);
+  Lease c(pool_);
   const int64_t batch = 1000;
   for (int64_t start = 0; start < count; start += batch) {
     std::vector<std::string> zadd{"ZADD", k.Zset(board)};

@@ -1,10 +1,8 @@
 #pragma once
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "server/ConnectionPool.h"
 #include "server/Storage.h"
 
 namespace Dunmarrow::Server {
@@ -55,14 +53,11 @@ class RedisStorage : public Storage {
   struct Connection;
 
  private:
-  class Lease;
+  using Lease = ConnectionPool<Connection>::Lease;
   std::string host_;
   int port_;
   std::string prefix_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::vector<std::unique_ptr<Connection>> all_;
-  std::vector<Connection*> idle_;
+  ConnectionPool<Connection> pool_;
 };
 
 }  // namespace Dunmarrow::Server

@@ -124,28 +124,6 @@ const char* kRankSql =
 
 }  // namespace
 
-class SqliteStorage::Lease {
- public:
-  explicit Lease(SqliteStorage& s) : s_(s) {
-    std::unique_lock l(s.mu_);
-    s.cv_.wait(l, [&] { return !s.idle_.empty(); });
-    c_ = s.idle_.back();
-    s.idle_.pop_back();
-  }
-  ~Lease() {
-    {
-      std::lock_guard l(s_.mu_);
-      s_.idle_.push_back(c_);
-    }
-    s_.cv_.notify_one();
-  }
-  Connection& operator*() const { return *c_; }
-
- private:
-  SqliteStorage& s_;
-  Connection* c_;
-};
-
 SqliteStorage::SqliteStorage(std::string path, int connections) : path_(std::move(path)) {
   if (connections < 1) connections = 1;
   for (int i = 0; i < connections; ++i) {
@@ -158,8 +136,7 @@ SqliteStorage::SqliteStorage(std::string path, int connections) : path_(std::mov
       c->Exec(kSchema);
     }
     c->Exec("PRAGMA synchronous=NORMAL");
-    idle_.push_back(c.get());
-    all_.push_back(std::move(c));
+    pool_.Add(std::move(c));
   }
 }
 
@@ -168,7 +145,7 @@ SqliteStorage::~SqliteStorage() = default;
 std::string SqliteStorage::Describe() const { return "SQLite file " + path_; }
 
 std::optional<std::string> SqliteStorage::PlayerByCredential(const std::string& credentialHash) {
-  Lease c(*this);
+  Lease c(pool_);
   Stmt s(*c, "SELECT id FROM players WHERE credential_hash = ?1");
   s.Bind(1, credentialHash);
   if (s.Step()) return s.Text(0);
@@ -176,7 +153,7 @@ std::optional<std::string> SqliteStorage::PlayerByCredential(const std::string& 
 }
 
 std::string SqliteStorage::CreatePlayer(const std::string& credentialHash, const std::string& playerId, int64_t nowMs) {
-  Lease c(*this);
+  Lease c(pool_);
   {
     Stmt s(*c, "INSERT INTO players(id, credential_hash, created_at) VALUES(?1, ?2, ?3) ON CONFLICT DO NOTHING");
     s.Bind(1, playerId).Bind(2, credentialHash).Bind(3, nowMs).Step();
@@ -189,7 +166,7 @@ std::string SqliteStorage::CreatePlayer(const std::string& credentialHash, const
 
 void SqliteStorage::StoreSession(const std::string& tokenHash, const std::string& playerId, int64_t expiresAtMs,
                                  int64_t nowMs) {
-  Lease c(*this);
+  Lease c(pool_);
   Stmt(*c, "DELETE FROM sessions WHERE expires_at <= ?1").Bind(1, nowMs).Step();
   Stmt(*c, "INSERT OR REPLACE INTO sessions(token_hash, player_id, expires_at) VALUES(?1, ?2, ?3)")
       .Bind(1, tokenHash)
@@ -199,7 +176,7 @@ void SqliteStorage::StoreSession(const std::string& tokenHash, const std::string
 }
 
 std::optional<std::string> SqliteStorage::PlayerBySession(const std::string& tokenHash, int64_t nowMs) {
-  Lease c(*this);
+  Lease c(pool_);
   Stmt s(*c, "SELECT player_id FROM sessions WHERE token_hash = ?1 AND expires_at > ?2");
   s.Bind(1, tokenHash).Bind(2, nowMs);
   if (s.Step()) return s.Text(0);
@@ -207,20 +184,20 @@ std::optional<std::string> SqliteStorage::PlayerBySession(const std::string& tok
 }
 
 std::string SqliteStorage::PlayerName(const std::string& playerId) {
-  Lease c(*this);
+  Lease c(pool_);
   Stmt s(*c, "SELECT name FROM players WHERE id = ?1");
   s.Bind(1, playerId);
   return s.Step() ? s.Text(0) : std::string();
 }
 
 void SqliteStorage::SetPlayerName(const std::string& playerId, const std::string& name) {
-  Lease c(*this);
+  Lease c(pool_);
   Stmt(*c, "UPDATE players SET name = ?2 WHERE id = ?1").Bind(1, playerId).Bind(2, name).Step();
 }
 
 std::map<std::string, std::string> SqliteStorage::LoadData(const std::string& playerId,
                                                            const std::vector<std::string>& keys) {
-  Lease c(*this);
+  Lease c(pool_);
   std::map<std::string, std::string> out;
   for (auto& k : keys) {
     Stmt s(*c, "SELECT value FROM player_data WHERE player_id = ?1 AND key = ?2");
@@ -232,7 +209,7 @@ std::map<std::string, std::string> SqliteStorage::LoadData(const std::string& pl
 
 bool SqliteStorage::SaveData(const std::string& playerId, const std::map<std::string, std::string>& data,
                              size_t maxKeys) {
-  Lease c(*this);
+  Lease c(pool_);
   WriteTransaction tx(*c);
   for (auto& [k, v] : data) {
     Stmt(*c, "INSERT INTO player_data(player_id, key, value) VALUES(?1, ?2, ?3) "
@@ -251,7 +228,7 @@ bool SqliteStorage::SaveData(const std::string& playerId, const std::map<std::st
 
 std::map<std::string, std::string> SqliteStorage::DataOfPlayers(const std::vector<std::string>& playerIds,
                                                                 const std::string& key) {
-  Lease c(*this);
+  Lease c(pool_);
   std::map<std::string, std::string> out;
   for (auto& id : playerIds) {
     Stmt s(*c, "SELECT value FROM player_data WHERE player_id = ?1 AND key = ?2");
@@ -288,7 +265,7 @@ std::optional<Wire::LeaderboardEntry> ReadEntry(SqliteStorage::Connection& c, co
 
 Wire::LeaderboardEntry SqliteStorage::SubmitScore(const std::string& board, const std::string& playerId, double score,
                                                   const std::string& metadata, int64_t nowMs) {
-  Lease c(*this);
+  Lease c(pool_);
   Stmt(*c, "INSERT INTO scores(board, player_id, score, reached_at, metadata) VALUES(?1, ?2, ?3, ?4, ?5) "
            "ON CONFLICT(board, player_id) DO UPDATE SET score = excluded.score, reached_at = excluded.reached_at, "
            "metadata = excluded.metadata WHERE excluded.score > scores.score")
@@ -304,7 +281,7 @@ Wire::LeaderboardEntry SqliteStorage::SubmitScore(const std::string& board, cons
 }
 
 std::vector<Wire::LeaderboardEntry> SqliteStorage::Range(const std::string& board, int64_t fromRank, int count) {
-  Lease c(*this);
+  Lease c(pool_);
   std::vector<Wire::LeaderboardEntry> out;
   Stmt s(*c,
          "SELECT s.player_id, s.score, s.metadata, p.name FROM scores s LEFT JOIN players p ON p.id = s.player_id "
@@ -325,12 +302,12 @@ std::vector<Wire::LeaderboardEntry> SqliteStorage::Range(const std::string& boar
 }
 
 std::optional<Wire::LeaderboardEntry> SqliteStorage::Entry(const std::string& board, const std::string& playerId) {
-  Lease c(*this);
+  Lease c(pool_);
   return ReadEntry(*c, board, playerId);
 }
 
 int64_t SqliteStorage::Total(const std::string& board) {
-  Lease c(*this);
+  Lease c(pool_);
   Stmt s(*c, "SELECT COUNT(*) FROM scores WHERE board = ?1");
   s.Bind(1, board).Step();
   return s.Int(0);
@@ -347,7 +324,7 @@ Wire::PlayerRange SqliteStorage::Around(const std::string& board, const std::str
 }
 
 bool SqliteStorage::CountRequest(const std::string& key, int64_t windowStartMs, int64_t, int limit) {
-  Lease c(*this);
+  Lease c(pool_);
   Stmt s(*c,
          "INSERT INTO rate_limits(key, window_start, count) VALUES(?1, ?2, 1) ON CONFLICT(key) DO UPDATE SET "
          "count = CASE WHEN window_start = excluded.window_start THEN count + 1 ELSE 1 END, "
@@ -358,7 +335,7 @@ bool SqliteStorage::CountRequest(const std::string& key, int64_t windowStartMs, 
 }
 
 void SqliteStorage::Clear() {
-  Lease c(*this);
+  Lease c(pool_);
   (*c).Exec("DELETE FROM scores; DELETE FROM player_data; DELETE FROM sessions; DELETE FROM players; DELETE FROM rate_limits;");
 }
 

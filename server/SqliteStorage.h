@@ -1,10 +1,8 @@
 #pragma once
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "server/ConnectionPool.h"
 #include "server/Storage.h"
 
 namespace Dunmarrow::Server {
@@ -41,12 +39,9 @@ class SqliteStorage : public Storage {
   struct Connection;
 
  private:
-  class Lease;
+  using Lease = ConnectionPool<Connection>::Lease;
   std::string path_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::vector<std::unique_ptr<Connection>> all_;
-  std::vector<Connection*> idle_;
+  ConnectionPool<Connection> pool_;
 };
 
 }  // namespace Dunmarrow::Server
