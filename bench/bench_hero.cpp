@@ -48,7 +48,6 @@ class BaseUpgrades : public Dunmarrow::Services::IStatUpgradeController {
   ~BaseUpgrades() override { ClearInstance(this); }
   std::vector<const Dunmarrow::Upgrades::StatUpgrade*> UpgradeList() const override { return list_; }
   float GetBaseValue(const Dunmarrow::Upgrades::StatUpgrade* u) const override { return u ? u->baseValue : 0; }
-  float GetIncrease(const Dunmarrow::Upgrades::StatUpgrade*) const override { return 0; }
   float GetTotalValue(const Dunmarrow::Upgrades::StatUpgrade* u) const override { return u ? u->baseValue : 0; }
 
  private:

@@ -224,14 +224,13 @@ void Autopilot::ReadMeetings(float now) {
 }
 
 void Autopilot::HandInQuests() {
-  Services::IQuestService* quests = Services::IQuestService::Instance();
-  if (!quests) return;
+  Services::IQuestService& quests = Services::IQuestService::Get();
   // Each hand-in may make the next one ready (or start a follow-up that is ready at once).
   for (int round = 0; round < 8; ++round) {
-    const std::vector<std::string> ready = quests->ReadyQuestIds();
+    const std::vector<std::string> ready = quests.ReadyQuestIds();
     bool any = false;
     for (const std::string& id : ready) {
-      if (!quests->TurnIn(id)) continue;
+      if (!quests.TurnIn(id)) continue;
       any = true;
       const Quests::QuestData* q = FindQuest(id);
       std::string line = "Handed in " + QuestName(id);
@@ -244,6 +243,7 @@ void Autopilot::HandInQuests() {
 }
 
 void Autopilot::AnnounceQuests() {
+  // The first list read is the one announced as already under way: only a real manager's.
   Services::IQuestService* quests = Services::IQuestService::Instance();
   if (!quests) return;
   const std::vector<std::string> active = quests->ActiveQuestIds();

@@ -408,9 +408,8 @@ int HeroBase::HeroMaxHitPoints() const {
 // ---- Stat bookkeeping ----
 
 void HeroBase::ApplyStatUpgrades() {
-  const auto* c = Services::IStatUpgradeController::Instance();
-  if (!c) return;
-  for (const Upgrades::StatUpgrade* u : c->UpgradeList()) {
+  const Services::IStatUpgradeController& c = Services::IStatUpgradeController::Get();
+  for (const Upgrades::StatUpgrade* u : c.UpgradeList()) {
     if (!u) continue;
     float* base = nullptr;
     float* bonus = nullptr;
@@ -427,9 +426,9 @@ void HeroBase::ApplyStatUpgrades() {
     } else {
       continue;
     }
-    const float b = c->GetBaseValue(u);
+    const float b = c.GetBaseValue(u);
     *base = b;
-    *bonus = c->GetTotalValue(u) - b;
+    *bonus = c.GetTotalValue(u) - b;
   }
 }
 
@@ -450,6 +449,7 @@ void KeepDamageTaken(HeroHealth& h, float oldCurrent, float keptValue, int newMa
 }  // namespace
 
 void HeroBase::RecalculateGearBonuses() {
+  // Without a real controller the gear fields are 0 and nothing else is touched.
   const auto* eq = Services::IEquipmentController::Instance();
   if (!eq) {
     gearDamageBonus_ = gearAttackSpeedBonus_ = gearDefenseBonus_ = gearHealthBonus_ = gearMoveSpeedBonus_ = 0;
@@ -509,11 +509,10 @@ void HeroBase::UnsubscribeMilestones() {
 
 void HeroBase::SubscribeGear() {
   UnsubscribeGear();
-  auto* eq = Services::IEquipmentController::Instance();
-  if (!eq) return;
-  gearSource_.Set(eq);
+  Services::IEquipmentController& eq = Services::IEquipmentController::Get();
+  gearSource_.Set(&eq);
   std::weak_ptr<int> alive = life();
-  gearToken_ = eq->OnEquipmentChanged().Subscribe(
+  gearToken_ = eq.OnEquipmentChanged().Subscribe(
       [this, alive] {
         if (!alive.expired()) RecalculateGearBonuses();
       },

@@ -22,20 +22,19 @@ using Services::ICraftingService;
 using Services::IEquipmentController;
 using Services::IStatUpgradeController;
 
-float U(const IStatUpgradeController* c, const char* name) {
-  if (!c) return 0;
-  const auto* up = c->FindUpgrade(name);
-  return up ? c->GetTotalValue(up) : 0;
+float U(const IStatUpgradeController& c, const char* name) {
+  const auto* up = c.FindUpgrade(name);
+  return up ? c.GetTotalValue(up) : 0;
 }
 
-float G(const IEquipmentController* e, HeroStatMapping m) { return e ? e->GetTotalForMapping(m) : 0; }
+float G(const IEquipmentController& e, HeroStatMapping m) { return e.GetTotalForMapping(m); }
 
-float C(const ICauldronManager* c, HeroStatMapping m, bool& isPercent) {
+float C(const ICauldronManager& c, HeroStatMapping m, bool& isPercent) {
   isPercent = false;
-  return c ? c->GetInfinityValueFor(m, isPercent) : 0;
+  return c.GetInfinityValueFor(m, isPercent);
 }
 
-float C(const ICauldronManager* c, HeroStatMapping m) {
+float C(const ICauldronManager& c, HeroStatMapping m) {
   bool unused = false;
   return C(c, m, unused);
 }
@@ -104,10 +103,10 @@ void HeroStatSystem::Recalculate() {
     if (!initialized_) return;
   }
 
-  const auto* upgrades = IStatUpgradeController::Instance();
-  const auto* equipment = IEquipmentController::Instance();
-  const auto* cauldron = ICauldronManager::Instance();
-  const auto* crafting = ICraftingService::Instance();
+  const IStatUpgradeController& upgrades = IStatUpgradeController::Get();
+  const IEquipmentController& equipment = IEquipmentController::Get();
+  const ICauldronManager& cauldron = ICauldronManager::Get();
+  const ICraftingService& crafting = ICraftingService::Get();
   const IBuffManager& buffs = IBuffManager::Get();
   const float damageMul = buffs.DamageMultiplier();
   const float attackMul = buffs.AttackSpeedMultiplier();
@@ -131,12 +130,9 @@ void HeroStatSystem::Recalculate() {
   }
   if (HasAny(m, DirtyMask::CritChance)) {
     float gear = 0;
-    if (equipment && crafting) {
-      const Services::IStatDefinition* def = crafting->GetStatByMapping(HeroStatMapping::CritChance);
-      if (def) {
-        gear = equipment->GetTotalForStat(def);
-        if (!def->IsPercent()) gear *= 100.0f;
-      }
+    if (const Services::IStatDefinition* def = crafting.GetStatByMapping(HeroStatMapping::CritChance)) {
+      gear = equipment.GetTotalForStat(def);
+      if (!def->IsPercent()) gear *= 100.0f;
     }
     bool cardPercent = false;
     float card = C(cauldron, HeroStatMapping::CritChance, cardPercent);
@@ -161,7 +157,8 @@ void HeroStatSystem::Recalculate() {
                      std::max(0.0f, C(cauldron, HeroStatMapping::MaxHealth));
   }
   if (HasAny(m, DirtyMask::Regen)) {
-    if (!upgrades) {
+    // Regeneration alone is 0 without a real controller, gear and cards included.
+    if (!IStatUpgradeController::Instance()) {
       next.healthRegenPerSecond = 0;
     } else {
       float h = U(upgrades, "Regeneration") + G(equipment, HeroStatMapping::HealthRegen);

@@ -61,9 +61,10 @@ WispController* WispManager::SpawnWisp(const Skills::Skill* skill, float duratio
 std::vector<WispController*> WispManager::SpawnWisps(const WispSpawnConfig* config, float baseDuration,
                                                      const std::vector<const Skills::Skill*>& fallbackSkills,
                                                      bool applyLifetimeUpgrade, int count) {
-  if (applyLifetimeUpgrade)
-    if (auto* upgrades = Services::IStatUpgradeController::Instance())
-      if (const auto* u = upgrades->FindUpgrade(kWispLifetime)) baseDuration += upgrades->GetTotalValue(u);
+  if (applyLifetimeUpgrade) {
+    const Services::IStatUpgradeController& upgrades = Services::IStatUpgradeController::Get();
+    if (const auto* u = upgrades.FindUpgrade(kWispLifetime)) baseDuration += upgrades.GetTotalValue(u);
+  }
 
   std::vector<const Skills::Skill*> skills = fallbackSkills;
   WispType type = WispType::All;

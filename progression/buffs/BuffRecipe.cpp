@@ -20,8 +20,6 @@ constexpr const char* kEffectNames[] = {
     "InstantTasks",       "ResourceMultiplier",  "CritChancePercent"};
 constexpr int kEffectCount = 11;
 
-const Services::IQuestService* Quests() { return Services::IQuestService::Instance(); }
-
 bool IsReapDistance(BuffEffectType t) {
   return t == BuffEffectType::MaxDistancePercent || t == BuffEffectType::MaxDistanceIncrease;
 }
@@ -52,21 +50,17 @@ std::string BuffRecipe::GetDisplayName() const { return title.empty() ? name : t
 bool BuffRecipe::UpgradeCompleted(const BuffUpgrade& upgrade) {
   const Quests::QuestData* quest = upgrade.quest.get();
   if (!quest) return false;
-  const Services::IQuestService* quests = Quests();
-  return quests && quests->IsQuestCompleted(quest);
+  return Services::IQuestService::Get().IsQuestCompleted(quest);
 }
 
 bool BuffRecipe::Unlocked() const {
   if (requiredQuest.empty()) return true;
-  const Services::IQuestService* quests = Quests();
   // A named quest that no asset has can never be completed.
-  return quests && requiredQuest.get() && quests->IsQuestCompleted(requiredQuest.get());
+  return requiredQuest.get() && Services::IQuestService::Get().IsQuestCompleted(requiredQuest.get());
 }
 
 BuffRecipe::BuffPower BuffRecipe::ComputePowerPolicy() const {
-  const auto* cauldron = Services::ICauldronManager::Instance();
-  if (!cauldron) return {};
-  const float p = cauldron->GetBuffPowerPercent(name);
+  const float p = Services::ICauldronManager::Get().GetBuffPowerPercent(name);
   if (!(p > 0)) return {};
   const float m = 1 + p / 100;
   if (IsDistance()) return {1, p / 100, m};
@@ -112,9 +106,7 @@ float BuffRecipe::GetCooldown() const {
   float c = baseCooldown;
   for (const auto& u : upgrades)
     if (UpgradeCompleted(u)) c += u.cooldownDelta;
-  const auto* cauldron = Services::ICauldronManager::Instance();
-  if (!cauldron) return c;
-  const float r = cauldron->GetBuffCooldownReductionPercent(name);
+  const float r = Services::ICauldronManager::Get().GetBuffCooldownReductionPercent(name);
   return c * std::max(0.0f, 1 - r / 100);
 }
 

@@ -606,10 +606,10 @@ std::vector<Resource*> CauldronManager::CardResources() {
 
 std::vector<const Buffs::BuffRecipe*> CauldronManager::UnlockedBuffRecipes() {
   std::vector<const Buffs::BuffRecipe*> out;
-  const Services::IQuestService* quests = Services::IQuestService::Instance();
+  const Services::IQuestService& quests = Services::IQuestService::Get();
   for (const Buffs::BuffRecipe* r : AssetCache::GetAll<Buffs::BuffRecipe>()) {
     if (!r) continue;
-    if (!r->requiredQuest.empty() && !(quests && quests->IsQuestCompleted(r->requiredQuest.get()))) continue;
+    if (!r->requiredQuest.empty() && !quests.IsQuestCompleted(r->requiredQuest.get())) continue;
     out.push_back(r);
   }
   return out;

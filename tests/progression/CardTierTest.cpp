@@ -86,7 +86,7 @@ TEST_F(CardTiers, EternalBoonsAddCountToTheirExponent) {
   EXPECT_TRUE(percent);
   EXPECT_FLOAT_EQ(cauldron->GetInfinityValueFor(HeroStatMapping::MoveSpeed, percent), 0);
   // The hero's stats find the cauldron through the neutral interface.
-  ASSERT_EQ(Dunmarrow::Services::ICauldronManager::Instance(), cauldron);
+  ASSERT_EQ(&Dunmarrow::Services::ICauldronManager::Get(), cauldron);
 }
 
 class BuffCardTiers : public CardTiers {

@@ -59,7 +59,7 @@ TEST_F(StatUpgrades, WithPurchasesOnTheStoredLevelCounts) {
   EXPECT_EQ(ctrl->GetLevel(&damage), 5);
   EXPECT_FLOAT_EQ(ctrl->GetTotalValue(&damage), 20);
   EXPECT_FLOAT_EQ(ctrl->GetTotalValue(nullptr), 0);
-  EXPECT_EQ(Dunmarrow::Services::IStatUpgradeController::Instance(), ctrl);
+  EXPECT_EQ(&Dunmarrow::Services::IStatUpgradeController::Get(), ctrl);
 }
 
 // ---- Level bands and buying, with purchases switched on ----

@@ -22,10 +22,9 @@ std::string Lower(std::string s) {
 }
 
 float WispLifetimeBonus() {
-  auto* upgrades = Services::IStatUpgradeController::Instance();
-  if (!upgrades) return 0;
-  const Upgrades::StatUpgrade* lifetime = upgrades->FindUpgrade(kWispLifetime);
-  return lifetime ? upgrades->GetTotalValue(lifetime) : 0;
+  const Services::IStatUpgradeController& upgrades = Services::IStatUpgradeController::Get();
+  const Upgrades::StatUpgrade* lifetime = upgrades.FindUpgrade(kWispLifetime);
+  return lifetime ? upgrades.GetTotalValue(lifetime) : 0;
 }
 
 // Who the summoned Wisp works for: its only named skill, "various" for several, else the caller's.

@@ -40,10 +40,6 @@ using Harrowick::SaveData::GameData;
 class FakeQuests : public engine::Component, public Dunmarrow::Services::IQuestService {
  public:
   std::set<std::string> completed;
-  bool IsQuestInProgress(const std::string&) const override { return false; }
-  std::vector<std::string> ActiveQuestIds() const override { return {}; }
-  std::vector<std::string> ReadyQuestIds() const override { return {}; }
-  bool TurnIn(const std::string&) override { return false; }
   bool IsQuestCompleted(const Dunmarrow::Quests::QuestData* quest) const override {
     return quest && completed.count(quest->name) > 0;
   }
@@ -55,10 +51,6 @@ class FakeQuests : public engine::Component, public Dunmarrow::Services::IQuestS
 class FakeCauldron : public Dunmarrow::Services::ICauldronManager {
  public:
   float power = 0, reduction = 0;
-  float GetInfinityValueFor(Dunmarrow::Hero::HeroStatMapping, bool& isPercent) const override {
-    isPercent = false;
-    return 0;
-  }
   float GetBuffPowerPercent(const std::string&) const override { return power; }
   float GetBuffCooldownReductionPercent(const std::string&) const override { return reduction; }
 };

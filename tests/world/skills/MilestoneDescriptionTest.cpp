@@ -18,8 +18,6 @@ class FixedUpgrades : public Dunmarrow::Services::IStatUpgradeController {
   std::vector<const Dunmarrow::Upgrades::StatUpgrade*> list;
   float total = 0;
   std::vector<const Dunmarrow::Upgrades::StatUpgrade*> UpgradeList() const override { return list; }
-  float GetBaseValue(const Dunmarrow::Upgrades::StatUpgrade*) const override { return 0; }
-  float GetIncrease(const Dunmarrow::Upgrades::StatUpgrade*) const override { return 0; }
   float GetTotalValue(const Dunmarrow::Upgrades::StatUpgrade* u) const override { return u ? total : 0; }
 };
 
