@@ -24,15 +24,10 @@
 #include "engine/platform/Window.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Prefs.h"
-#include "engine/anim/AnimatorController.h"
 #include "engine/draw/Renderer2D.h"
-#include "engine/draw/Sprites.h"
 #include "foundation/core/Oracle.h"
 #include "foundation/utilities/UITicker.h"
-#include "gear/GearContent.h"
 #include "online/console/ConsoleAuth.h"
-#include "world/WorldContent.h"
-#include "progression/ProgressionContent.h"
 #include "world/map/TilemapChunkGenerator.h"
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "run/GameScenes.h"
@@ -216,11 +211,7 @@ int main(int argc, char** argv) {
 
   auto& rt = engine::Runtime::Current();
   // Content types first: a content scan meets every file, and unknown types are reported as broken.
-  engine::Sprites::RegisterContentTypes();
-  engine::AnimatorController::RegisterContentType();
-  Dunmarrow::World::RegisterContentTypes();
-  Dunmarrow::Gear::GearContent::RegisterContentTypes();
-  Dunmarrow::Progression::RegisterContentTypes();
+  Dunmarrow::Run::GameScenes::RegisterContentTypes();
   Harrowick::Utilities::Pooling::PoolManager::RegisterStartupHooks();
   Dunmarrow::UI::UITicker::RegisterStartupHooks();
   engine::StartupHooks::Run(engine::StartupPhase::SubsystemRegistration);

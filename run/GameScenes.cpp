@@ -11,12 +11,14 @@
 #include "actors/projectiles/TargetRegistry.h"
 #include "actors/wisps/WispManager.h"
 #include "actors/wisps/WispTemplate.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/draw/Camera.h"
 #include "engine/draw/RenderSystem.h"
+#include "engine/draw/Sprites.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -25,6 +27,7 @@
 #include "foundation/core/Oracle.h"
 #include "foundation/ui/FadeWhenHeroInside.h"
 #include "foundation/ui/ScreenSafeArea.h"
+#include "gear/GearContent.h"
 #include "gear/GearServices.h"
 #include "gear/ui/ForgeErrand.h"
 #include "gear/ui/ForgeStatsUIController.h"
@@ -63,6 +66,7 @@
 #include "town/TaskbarFlasher.h"
 #include "town/TownContent.h"
 #include "town/TownWindowManager.h"
+#include "world/WorldContent.h"
 #include "world/audio/AudioManager.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/props/AspectRatioBox.h"
@@ -229,10 +233,18 @@ Autopilot* AddAutopilot(const GameSceneParts& s, const GameSceneDef& def) {
 
 }  // namespace
 
-void GameScenes::Register(const GameSceneDef& def) {
-  Failure().clear();
+void GameScenes::RegisterContentTypes() {
+  engine::Sprites::RegisterContentTypes();
+  engine::AnimatorController::RegisterContentType();
+  World::RegisterContentTypes();
+  Gear::GearContent::RegisterContentTypes();
   Progression::RegisterContentTypes();
   Town::TownContent::RegisterContentTypes();
+}
+
+void GameScenes::Register(const GameSceneDef& def) {
+  Failure().clear();
+  RegisterContentTypes();
   // Roofs and tree tops fade for the main hero only.
   Utilities::FadeWhenHeroInside::IsMainHero = [](const engine::GameObject* go) {
     return go && go->GetComponent<Hero::HeroController>() != nullptr;

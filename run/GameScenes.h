@@ -15,6 +15,9 @@ class GameScenes {
   // The first scene's name.
   static constexpr const char* FirstScene = "Boot";
 
+  // Every content type the game loads. The executable registers them before anything scans the
+  // content, so every file meets its type; Register makes sure of them too.
+  static void RegisterContentTypes();
   // Registers both scenes, the content types they need and what the game asks of the layers
   // below it with the current world.
   static void Register(const GameSceneDef& def = GameSceneDef{});

@@ -38,9 +38,7 @@ class GameFixture : public testing_support::TestWorld {
   void FreshProcess() {
     engine::ContentDatabase::SetRoot({});
     engine::Sprites::Clear();
-    Dunmarrow::World::RegisterContentTypes();
-    Dunmarrow::Gear::GearContent::RegisterContentTypes();
-    Dunmarrow::Progression::RegisterContentTypes();
+    Dunmarrow::Run::GameScenes::RegisterContentTypes();
     Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
     Harrowick::Utilities::Pooling::PoolManager::Initialize();
     Dunmarrow::UI::UITicker::ResetStatics();
