@@ -686,7 +686,7 @@ void QuestManager::OnResourcesMixed(int amount) {
 void QuestManager::OnNpcMet(const std::string& id) {
   if (id.empty()) return;
   StartAvailableQuests();
-  Services::IAchievements::NpcMet(id);
+  Services::IAchievements::Get().NotifyNpcMet(id);
   UpdateAllProgress();
   RefreshNoticeboard();
 }

@@ -250,8 +250,7 @@ void AchievementManager::OnQuestHandin(const std::string& questId) {
 }
 
 std::string AchievementManager::MildredQuestId() {
-  auto* loop = Services::IRunLoop::Instance();
-  return loop ? loop->MildredQuestId() : std::string();
+  return Services::IRunLoop::Get().MildredQuestId();
 }
 
 }  // namespace Dunmarrow

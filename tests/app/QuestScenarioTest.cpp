@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "engine/storage/Clock.h"
 #include "engine/storage/Paths.h"
 #include "foundation/core/EventHandler.h"
 #include "engine/ui/Button.h"
@@ -48,12 +49,16 @@ class QuestScenario : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
+    // The disciples make what they make while the game is closed by the wall clock; held still,
+    // a slow machine's reload cannot hand Mildred's minnows an extra one.
+    engine::Clock::SetFixed(engine::Clock::UtcNow());
     meadow_ = engine::ContentDatabase::FindByName<MapGenerationConfig>("Meadow");
     ASSERT_NE(meadow_, nullptr);
     savedDensity_ = meadow_->taskGeneratorSettings.enemyDensity;
     meadow_->taskGeneratorSettings.enemyDensity = 0;
   }
   void TearDown() override {
+    engine::Clock::UseSystem();
     if (meadow_) meadow_->taskGeneratorSettings.enemyDensity = savedDensity_;
     GameFixture::TearDown();
   }

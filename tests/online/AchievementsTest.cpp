@@ -187,10 +187,10 @@ TEST_F(Achievements, SignedOutTheyWaitForOneSignInAndAreReportedOnce) {
 TEST_F(Achievements, TownspeopleAndHandInsUnlockTheirOwn) {
   services->signedIn = true;
   MakeManager();
-  Dunmarrow::Services::IAchievements::NpcMet("Witch1");
+  Dunmarrow::Services::IAchievements::Get().NotifyNpcMet("Witch1");
   EXPECT_TRUE(services->reports.empty()) << "the witch has no achievement";
-  Dunmarrow::Services::IAchievements::NpcMet("Barkley1");
-  Dunmarrow::Services::IAchievements::NpcMet("OldTimer1");
+  Dunmarrow::Services::IAchievements::Get().NotifyNpcMet("Barkley1");
+  Dunmarrow::Services::IAchievements::Get().NotifyNpcMet("OldTimer1");
   EXPECT_EQ(services->Reported(), (std::set<std::string>{"MeetBarkley", "MeetOldTimer"}));
 
   Harrowick::EventHandler::QuestHandin(std::string("Mildred"));
@@ -236,7 +236,7 @@ TEST_F(Achievements, AfterALoadWhatTheSaveHoldsIsCaughtUpAFrameLater) {
   Harrowick::EventHandler::LoadData();
   Frames(2);
   EXPECT_TRUE(services->reports.empty());
-  Dunmarrow::Services::IAchievements::NpcMet("Ivan1");
+  Dunmarrow::Services::IAchievements::Get().NotifyNpcMet("Ivan1");
   EXPECT_EQ(services->Reported(), std::set<std::string>{"MeetIvan"});
 }
 
