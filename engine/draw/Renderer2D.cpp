@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/draw/RenderTexture.h"
 #include "engine/draw/Sprite.h"
 #include "engine/draw/SpriteSheet.h"
 #include "engine/draw/Sprites.h"
@@ -44,6 +45,19 @@ int Segments(float radius, float sweepDegrees) {
 void SetTextureTint(SDL_Texture* tex, Color c) {
   SDL_SetTextureColorMod(tex, To8(c.r), To8(c.g), To8(c.b));
   SDL_SetTextureAlphaMod(tex, To8(c.a));
+}
+
+// An untinted copy of fully opaque pixels gives the pixels themselves: copied without
+// blending, it costs much less on the software renderer.
+bool CopiesOpaque(Texture& t, Color tint, const SDL_Rect& src) {
+  return To8(tint.r) == 255 && To8(tint.g) == 255 && To8(tint.b) == 255 && To8(tint.a) == 255 &&
+         t.IsOpaque(src.x, src.y, src.w, src.h);
+}
+
+void CopyOpaque(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst) {
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_RenderCopyF(r, tex, &src, &dst);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 }
 
 // Where a ray from the centre of the unit square [-1, 1]^2 at `degrees` (0 up, clockwise) leaves it.
@@ -115,7 +129,9 @@ void Renderer2D::ReleaseTarget() {
   surface_ = nullptr;
   ownsRenderer_ = false;
   clips_.clear();
+  savedClips_.clear();
   clipEmpty_ = false;
+  textureH_ = 0;
   drawCount_ = 0;
   ++targetId_;
 }
@@ -201,7 +217,10 @@ void Renderer2D::FillRect(const Rect& r, Color c) {
   SDL_Color s = ToSdl(c);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
   SDL_FRect f{r.x, FlipY(r.y + r.h), r.w, r.h};
+  // Blending a fully opaque colour gives the colour itself; a plain fill is much cheaper.
+  if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderFillRectF(renderer_, &f);
+  if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   ++drawCount_;
 }
 
@@ -294,6 +313,8 @@ void Renderer2D::DrawSprite(const Sprite& s, const Rect& dest, Color tint, bool 
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   if (flip)
     SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  else if (CopiesOpaque(*s.texture, tint, src))
+    CopyOpaque(renderer_, tex, src, dst);
   else
     SDL_RenderCopyF(renderer_, tex, &src, &dst);
   ++drawCount_;
@@ -356,7 +377,10 @@ void Renderer2D::DrawSliced(const Sprite& s, const Rect& dest, Color tint, float
       if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0) continue;
       SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sw), static_cast<int>(sh)};
       SDL_FRect dst{dx[col], dy[row], w, h};
-      SDL_RenderCopyF(renderer_, tex, &src, &dst);
+      if (CopiesOpaque(*s.texture, tint, src))
+        CopyOpaque(renderer_, tex, src, dst);
+      else
+        SDL_RenderCopyF(renderer_, tex, &src, &dst);
       ++drawCount_;
     }
   }
@@ -441,6 +465,49 @@ void Renderer2D::DrawFilled(const Sprite& s, const Rect& dest, Color tint, FillM
   std::vector<int> idx;
   for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
   Geometry(tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+bool Renderer2D::drawsIntoTextures() const {
+  if (!renderer_) return false;
+  if (texturesCheckedFor_ != targetId_) {
+    SDL_RendererInfo info{};
+    drawsIntoTextures_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+                         (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    texturesCheckedFor_ = targetId_;
+  }
+  return drawsIntoTextures_;
+}
+
+bool Renderer2D::BeginTextureDrawing(RenderTexture& t) {
+  if (!renderer_ || textureH_ > 0 || !t.ready()) return false;
+  if (SDL_SetRenderTarget(renderer_, t.sdlTexture()) != 0) return false;
+  savedClips_ = std::move(clips_);
+  clips_.clear();
+  clipEmpty_ = false;
+  textureH_ = t.height();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+void Renderer2D::EndTextureDrawing() {
+  if (!renderer_ || textureH_ == 0) return;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  textureH_ = 0;
+  clips_ = std::move(savedClips_);
+  savedClips_.clear();
+  ApplyClip();
+}
+
+void Renderer2D::DrawTexture(const RenderTexture& t, int x, int y) {
+  SDL_Texture* tex = t.sdlTexture();
+  if (!renderer_ || clipEmpty_ || !tex) return;
+  SDL_Rect dst{x, static_cast<int>(FlipY(static_cast<float>(y + t.height()))), t.width(), t.height()};
+  SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+  ++drawCount_;
 }
 
 void Renderer2D::PushClip(const Rect& r) {

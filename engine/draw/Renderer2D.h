@@ -12,6 +12,7 @@ struct SDL_Surface;
 
 namespace engine {
 
+class RenderTexture;
 class Sprite;
 class TextLayout;
 struct TextSettings;
@@ -95,6 +96,17 @@ class Renderer2D {
   void DrawFilled(const Sprite& s, const Rect& dest, Color tint, FillMethod method, int origin, float amount,
                   bool clockwise = true);
 
+  // --- cached pictures ---
+  // Whether the target can draw into textures and gains from copying cached pictures whole
+  // (SDL's software renderer, where every scaled or blended copy is costly).
+  bool drawsIntoTextures() const;
+  // Draws into `t` instead of the target until EndTextureDrawing: coordinates are the
+  // texture's own pixels (origin bottom-left), with no clip. The texture starts clear.
+  bool BeginTextureDrawing(RenderTexture& t);
+  void EndTextureDrawing();
+  // Copies `t` unscaled with its bottom-left corner at pixel (x, y).
+  void DrawTexture(const RenderTexture& t, int x, int y);
+
   // --- clipping ---
   // Intersects with the current clip; drawing outside is dropped until the matching PopClip.
   void PushClip(const Rect& r);
@@ -117,7 +129,7 @@ class Renderer2D {
   void ApplyClip();
   bool CanDraw(Color c) const;
   void Geometry(const void* texture, const void* vertices, int count, const int* indices, int indexCount);
-  float FlipY(float y) const { return static_cast<float>(height()) - y; }
+  float FlipY(float y) const { return static_cast<float>(textureH_ > 0 ? textureH_ : height()) - y; }
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;
@@ -127,6 +139,10 @@ class Renderer2D {
   std::vector<Rect> clips_;
   bool clipEmpty_ = false;
   int drawCount_ = 0;
+  int textureH_ = 0;  // height of the texture drawn into, 0 while drawing into the target
+  std::vector<Rect> savedClips_;
+  mutable uint64_t texturesCheckedFor_ = 0;
+  mutable bool drawsIntoTextures_ = false;
 };
 
 }  // namespace engine

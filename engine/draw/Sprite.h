@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,13 @@ namespace engine {
 // A picture cut from a sheet's texture.
 class Sprite {
  public:
+  // How the sprite's pixels cover what lies under them.
+  enum class Coverage : uint8_t {
+    Opaque,       // every pixel fully opaque
+    Cutout,       // every pixel fully opaque or fully clear
+    Translucent,  // some pixels partly clear
+  };
+
   std::string name;               // "<sheet>:<sprite>"
   std::shared_ptr<Texture> texture;
   Rect rect;                      // pixels in the texture, (x, y) top-left, y down
@@ -25,6 +33,13 @@ class Sprite {
   Vec2 worldSize() const { return {rect.w / pixelsPerUnit, rect.h / pixelsPerUnit}; }
   // Pixel of the sprite from its own top-left; transparent outside (hit tests with alpha).
   Color GetPixel(int x, int y) const;
+  // Read from the texture's pixels once, again after they or `rect` changed.
+  Coverage coverage() const;
+
+ private:
+  mutable Coverage coverage_ = Coverage::Translucent;
+  mutable uint64_t coverageFor_ = 0;  // texture generation coverage_ was read at
+  mutable Rect coverageRect_;
 };
 
 }  // namespace engine

@@ -34,12 +34,32 @@ void Texture::SetPixel(int x, int y, Color c) {
   p[2] = To8(c.b);
   p[3] = To8(c.a);
   dirty_ = true;
+  ++generation_;
 }
 
 Color Texture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= w_ || y >= h_) return Color::Clear();
   const uint8_t* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
   return Color::FromRgba8(p[0], p[1], p[2], p[3]);
+}
+
+bool Texture::IsOpaque(int x, int y, int w, int h) const {
+  if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > w_ || y + h > h_) return false;
+  const size_t stride = static_cast<size_t>(w_) + 1;
+  if (seeThroughFor_ != generation_) {
+    seeThrough_.assign(stride * (static_cast<size_t>(h_) + 1), 0);
+    for (int py = 0; py < h_; ++py) {
+      uint32_t row = 0;
+      for (int px = 0; px < w_; ++px) {
+        row += px_[(static_cast<size_t>(py) * static_cast<size_t>(w_) + static_cast<size_t>(px)) * 4 + 3] != 255 ? 1 : 0;
+        seeThrough_[(static_cast<size_t>(py) + 1) * stride + static_cast<size_t>(px) + 1] =
+            seeThrough_[static_cast<size_t>(py) * stride + static_cast<size_t>(px) + 1] + row;
+      }
+    }
+    seeThroughFor_ = generation_;
+  }
+  auto at = [&](int cx, int cy) { return seeThrough_[static_cast<size_t>(cy) * stride + static_cast<size_t>(cx)]; };
+  return at(x + w, y + h) - at(x, y + h) - at(x + w, y) + at(x, y) == 0;
 }
 
 SDL_Texture* Texture::Get() {

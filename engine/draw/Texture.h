@@ -28,7 +28,16 @@ class Texture {
   // Raw RGBA bytes, 4 per pixel, rows top to bottom.
   const std::vector<uint8_t>& rgba() const { return px_; }
   // Call after writing pixels so the next draw uploads them again.
-  void MarkDirty() { dirty_ = true; }
+  void MarkDirty() {
+    dirty_ = true;
+    ++generation_;
+  }
+  // Grows with every change of the pixels.
+  uint64_t generation() const { return generation_; }
+
+  // Whether every pixel of the box (x, y from the top-left) is fully opaque; false for a box
+  // reaching out of the texture.
+  bool IsOpaque(int x, int y, int w, int h) const;
 
   // The texture for the current target of Renderer2D; nullptr without a target.
   SDL_Texture* Get();
@@ -39,6 +48,10 @@ class Texture {
   SDL_Texture* tex_ = nullptr;
   uint64_t madeFor_ = 0;  // Renderer2D target id the texture belongs to
   bool dirty_ = true;
+  uint64_t generation_ = 1;
+  // Pixels not fully opaque above and left of each corner, for IsOpaque; built on first use.
+  mutable std::vector<uint32_t> seeThrough_;
+  mutable uint64_t seeThroughFor_ = 0;
 };
 
 }  // namespace engine

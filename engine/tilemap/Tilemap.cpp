@@ -81,6 +81,7 @@ void Tilemap::Write(Vec2i cell, const TileBase* tile) {
     lastChunk_ = ch;
   }
   Cell& c = ch->cells[((cell.y & kMask) << kChunkBits) | (cell.x & kMask)];
+  Stamp(ch);
   if (c.tile == tile) {
     // Same tile again: flags and transform start over, the picture stays.
     if (tile) {
@@ -107,6 +108,7 @@ void Tilemap::Write(Vec2i cell, const TileBase* tile) {
     // Keep memory bounded on an endless strip: drop chunks that became empty.
     chunks_.erase(Key(cx, cy));
     lastChunk_ = nullptr;
+    ++stamps_;
   }
   MarkNeighboursDirty(cell);
 }
@@ -125,6 +127,7 @@ void Tilemap::SetTilesBlock(const CellBounds& block, std::span<const TileBase* c
 }
 
 void Tilemap::ClearAllTiles() {
+  if (!chunks_.empty()) ++stamps_;
   chunks_.clear();
   lastChunk_ = nullptr;
   bounds_ = {};
@@ -141,6 +144,7 @@ void Tilemap::SetTileFlags(Vec2i cell, TileFlags flags) {
   Cell* c = FindCell(cell);
   if (!c || !c->tile) return;
   c->flags = flags;
+  Stamp(FindChunk(cell.x >> kChunkBits, cell.y >> kChunkBits));
   ++version_;
 }
 
@@ -157,6 +161,7 @@ void Tilemap::SetTransform(Vec2i cell, CellTransform transform) {
   Cell* c = FindCell(cell);
   if (!c || !c->tile || HasFlag(c->flags, TileFlags::LockTransform)) return;
   c->transform = transform;
+  Stamp(FindChunk(cell.x >> kChunkBits, cell.y >> kChunkBits));
   ++version_;
 }
 
@@ -187,12 +192,17 @@ const Sprite* Tilemap::GetSprite(Vec2i cell, float time) const {
 }
 
 void Tilemap::RefreshTile(Vec2i cell) {
-  if (Cell* c = FindCell(cell)) c->dirty = true;
+  if (Cell* c = FindCell(cell)) {
+    c->dirty = true;
+    Stamp(FindChunk(cell.x >> kChunkBits, cell.y >> kChunkBits));
+  }
 }
 
 void Tilemap::RefreshAllTiles() {
-  for (auto& [key, ch] : chunks_)
+  for (auto& [key, ch] : chunks_) {
     for (auto& c : ch->cells) c.dirty = true;
+    Stamp(ch.get());
+  }
 }
 
 }  // namespace engine

@@ -85,6 +85,14 @@ class Tilemap : public Component {
 
   // Grows with every change of a tile, flag or transform.
   uint64_t version() const { return version_; }
+  // Changes with every change of what a cell of the 16 x 16 chunk (cx, cy) holds or shows,
+  // including forgotten pictures; 0 for a chunk that holds nothing. Never repeats a value.
+  uint64_t ChunkStamp(int cx, int cy) const {
+    const Chunk* ch = FindChunk(cx, cy);
+    return ch ? ch->stamp : 0;
+  }
+  // Grows whenever any chunk's stamp changes.
+  uint64_t stampCount() const { return stamps_; }
 
   // Calls fn(cell, tile, transform) for every non-empty cell of the box, rows from the top
   // down and columns left to right (the order that draws lower rows in front).
@@ -119,6 +127,7 @@ class Tilemap : public Component {
   struct Chunk {
     Cell cells[kChunkSize * kChunkSize];
     int count = 0;
+    uint64_t stamp = 0;
   };
   static uint64_t Key(int cx, int cy) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
@@ -131,6 +140,9 @@ class Tilemap : public Component {
   Cell* FindCell(Vec2i cell) { return const_cast<Cell*>(static_cast<const Tilemap*>(this)->FindCell(cell)); }
   void Write(Vec2i cell, const TileBase* tile);
   void MarkNeighboursDirty(Vec2i cell);
+  void Stamp(Chunk* ch) {
+    if (ch) ch->stamp = ++stamps_;
+  }
 
   std::unordered_map<uint64_t, std::unique_ptr<Chunk>> chunks_;
   mutable uint64_t lastKey_ = 0;
@@ -138,6 +150,7 @@ class Tilemap : public Component {
   CellBounds bounds_;
   int tileCount_ = 0;
   uint64_t version_ = 0;
+  uint64_t stamps_ = 0;
 };
 
 }  // namespace engine

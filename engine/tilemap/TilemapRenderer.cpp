@@ -8,16 +8,22 @@
 #include "engine/draw/RenderSystem.h"
 #include "engine/draw/Renderer2D.h"
 #include "engine/draw/Sprite.h"
+#include "engine/tilemap/TileChunkCache.h"
 #include "engine/tilemap/TileFrames.h"
 #include "engine/tilemap/Tilemap.h"
 
 namespace engine {
 
+TilemapRenderer::TilemapRenderer() = default;
+
 TilemapRenderer::~TilemapRenderer() { Unregister(); }
 
 void TilemapRenderer::OnEnable() { Register(); }
 
-void TilemapRenderer::OnDisable() { Unregister(); }
+void TilemapRenderer::OnDisable() {
+  Unregister();
+  cache_.reset();
+}
 
 void TilemapRenderer::Register() {
   Unregister();
@@ -41,6 +47,7 @@ void TilemapRenderer::setSortingOrder(int order) {
 
 void TilemapRenderer::Draw(Camera& camera, Renderer2D& r) const {
   lastDrawn_ = 0;
+  lastCached_ = 0;
   const Tilemap* map = GetComponent<Tilemap>();
   GameObject* go = gameObject();
   if (!map || !go || !isActiveAndEnabled() || map->tileCount() == 0) return;
@@ -69,34 +76,38 @@ void TilemapRenderer::Draw(Camera& camera, Renderer2D& r) const {
   float time = Time::time();
   Vec2 scale = go->lossyScale();
   bool axisAligned = std::fabs(go->rotation()) < 1e-3f;
-  int drawn = 0;
+  bool upright = axisAligned && scale.x > 0 && scale.y > 0;
+  bool cached = false;
+  if (cacheStillCells && upright) {
+    if (!cache_) cache_ = std::make_unique<TileChunkCache>();
+    cached = cache_->Begin(*map, *go, camera, box, r);
+    if (cached) cache_->DrawTextures(r);
+  } else if (cache_) {
+    cache_.reset();
+  }
+  int drawn = 0, fromTextures = 0;
   map->ForEachTile(box, [&](Vec2i cell, const TileBase*, CellTransform xf) {
     const TileFrames* frames = map->GetFrames(cell);
     const Sprite* s = frames ? frames->FrameAt(time) : nullptr;
     if (!s) return;
-    Vec2 size{s->rect.w / s->pixelsPerUnit, s->rect.h / s->pixelsPerUnit};
-    Vec2 anchor = map->CellToLocal(cell) + Vec2{map->tileAnchor.x * map->cellSize.x, map->tileAnchor.y * map->cellSize.y};
-    // The pivot stays on the anchor; a mirrored cell swings the picture around it.
-    float px = xf.flipX ? 1.0f - s->pivot.x : s->pivot.x;
-    float py = xf.flipY ? 1.0f - s->pivot.y : s->pivot.y;
-    Vec2 lo = anchor - Vec2{px * size.x, py * size.y};
-    Vec2 hi = lo + size;
-    if (axisAligned && scale.x > 0 && scale.y > 0) {
-      Vec2 p0 = camera.WorldToScreenPoint(go->TransformPoint(lo));
-      Vec2 p1 = camera.WorldToScreenPoint(go->TransformPoint(hi));
-      // Both edges on whole pixels, so neighbouring cells meet without seams.
-      float sx0 = std::round(p0.x), sy0 = std::round(p0.y), sx1 = std::round(p1.x), sy1 = std::round(p1.y);
-      if (sx1 <= view.x || sy1 <= view.y || sx0 >= view.x + view.w || sy0 >= view.y + view.h) return;
-      r.DrawSprite(*s, {sx0, sy0, sx1 - sx0, sy1 - sy0}, map->color, xf.flipX, xf.flipY);
+    TilePlacement p = TileChunkCache::Place(*map, *go, camera, cell, *s, xf);
+    if (upright) {
+      const Rect& d = p.screen;
+      if (d.x + d.w <= view.x || d.y + d.h <= view.y || d.x >= view.x + view.w || d.y >= view.y + view.h) return;
+      if (cached && cache_->Covers(cell))
+        ++fromTextures;
+      else
+        r.DrawSprite(*s, d, map->color, xf.flipX, xf.flipY);
     } else {
-      Vec2 q[4] = {camera.WorldToScreenPoint(go->TransformPoint(lo)),
-                   camera.WorldToScreenPoint(go->TransformPoint({hi.x, lo.y})),
-                   camera.WorldToScreenPoint(go->TransformPoint(hi)),
-                   camera.WorldToScreenPoint(go->TransformPoint({lo.x, hi.y}))};
+      Vec2 q[4] = {camera.WorldToScreenPoint(go->TransformPoint(p.lo)),
+                   camera.WorldToScreenPoint(go->TransformPoint({p.hi.x, p.lo.y})),
+                   camera.WorldToScreenPoint(go->TransformPoint(p.hi)),
+                   camera.WorldToScreenPoint(go->TransformPoint({p.lo.x, p.hi.y}))};
       r.DrawSpriteQuad(*s, q, map->color, xf.flipX, xf.flipY);
     }
     ++drawn;
   });
+  lastCached_ = fromTextures;
   lastDrawn_ = drawn;
 }
 

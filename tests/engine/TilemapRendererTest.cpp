@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/draw/Camera.h"
 #include "engine/draw/RenderSystem.h"
@@ -122,4 +124,90 @@ TEST_F(TilemapRendererTest, HeadlessKeepsTheDataOnly) {
   Frames(2);
   EXPECT_EQ(view->lastDrawnCells(), 0);
   EXPECT_EQ(map->GetTile({0, 0}), &red);
+}
+
+namespace {
+
+std::vector<Color> AllPixels() {
+  Renderer2D& r = Renderer2D::Instance();
+  std::vector<Color> px;
+  for (int y = 0; y < r.height(); ++y)
+    for (int x = 0; x < r.width(); ++x) px.push_back(r.ReadPixel(x, y));
+  return px;
+}
+
+int Differences(const std::vector<Color>& a, const std::vector<Color>& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (!(a[i].r == b[i].r && a[i].g == b[i].g && a[i].b == b[i].b && a[i].a == b[i].a)) ++n;
+  return n + static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
+}  // namespace
+
+// Still cells come from textures kept between frames; whatever the tiles are, the picture is
+// the one drawing every cell alone gives.
+TEST_F(TilemapRendererTest, CellsFromTexturesLookExactlyLikeCellsDrawnAlone) {
+  std::string err;
+  auto sheet = SpriteSheet::FromJson("more", nlohmann::json::parse(R"({"pixelsPerUnit": 4,
+      "colors": {"r": "#ff0000", "b": "#0000ff", "g": "#00ff00", "h": "#00ff0080"}, "sprites": {
+      "tall": {"rows": ["gggg", "gggg", "gggg", "gggg", "gggg", "gggg", "gggg", "gggg"], "pivot": [0.5, 0.25]},
+      "wide": {"rows": ["bbbbbbbb", "b......b", "b......b", "bbbbbbbb"], "pivot": [0.5, 0.5]},
+      "hole": {"rows": ["rr..", "rr..", "..bb", "..bb"], "pivot": [0.5, 0.5]},
+      "haze": {"rows": ["hhhh", "hhhh", "hhhh", "hhhh"], "pivot": [0.5, 0.5]},
+      "blue": {"rows": ["bbbb", "bbbb", "bbbb", "bbbb"], "pivot": [0.5, 0.5]}}})"),
+                                     nullptr, err);
+  ASSERT_TRUE(sheet) << err;
+  Sprites::Add(std::shared_ptr<SpriteSheet>(std::move(sheet)));
+  Tile tall, wide, hole, haze, blink;
+  tall.frames.spriteIds = {"more:tall"};
+  wide.frames.spriteIds = {"more:wide"};
+  hole.frames.spriteIds = {"more:hole"};
+  haze.frames.spriteIds = {"more:haze"};
+  blink.frames.spriteIds = {"tm:red", "more:blue"};
+  blink.frames.frameRate = 2;
+  // A field of plain cells with pictures that reach over their neighbours, see-through ones,
+  // a moving one and mirrored ones among them.
+  for (int x = -12; x < 12; ++x)
+    for (int y = -6; y < 6; ++y) map->SetTile({x, y}, (x + y) % 3 == 0 ? &half : &red);
+  map->SetTile({-3, 0}, &tall);
+  map->SetTile({4, -2}, &wide);
+  map->SetTile({1, 1}, &hole);
+  map->SetTile({2, 3}, &haze);
+  map->SetTile({-6, -3}, &blink);
+  map->SetTransform({5, 2}, CellTransform::MirrorX());
+  map->SetTransform({-7, 1}, CellTransform{false, true});
+
+  auto compare = [&](const char* when) {
+    for (int i = 0; i < 40; ++i) Frames(1);  // every texture made
+    view->cacheStillCells = true;
+    RenderSystem::RenderFrame();
+    const int fromTextures = view->lastCachedCells(), drawn = view->lastDrawnCells();
+    const std::vector<Color> cached = AllPixels();
+    view->cacheStillCells = false;
+    RenderSystem::RenderFrame();
+    EXPECT_EQ(view->lastCachedCells(), 0) << when;
+    EXPECT_EQ(view->lastDrawnCells(), drawn) << when;
+    EXPECT_EQ(Differences(cached, AllPixels()), 0) << when;
+    view->cacheStillCells = true;
+    return fromTextures;
+  };
+  const int fromTextures = compare("at the start");
+  EXPECT_GT(fromTextures, 100) << "most cells come from textures";
+  EXPECT_LT(fromTextures, view->lastDrawnCells()) << "the reaching, see-through and moving ones do not";
+
+  // A changed tile, a mirror and a view moved by whole and by half pixels.
+  map->SetTile({0, 0}, &tall);
+  map->SetTile({-3, 0}, &red);
+  map->SetTransform({6, -1}, CellTransform::MirrorX());
+  compare("after the tiles changed");
+  cam->gameObject()->setPosition({2.3f, -1.2f});
+  compare("with the view moved");
+  cam->gameObject()->setPosition({2.35f, -1.25f});
+  compare("with the view between pixels");
+  map->color = Color{0.5f, 1, 1, 1};
+  compare("tinted");
+  map->ClearAllTiles();
+  map->SetTile({0, 0}, &red);
+  compare("after the map was cleared");
 }
