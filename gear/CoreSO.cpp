@@ -4,6 +4,7 @@
 
 #include "engine/content/ContentDatabase.h"
 #include "gear/GearJson.h"
+#include "engine/content/JsonFields.h"
 
 namespace Dunmarrow::Gear {
 
@@ -42,7 +43,7 @@ bool CoreSO::Load(const nlohmann::json& j, std::string& error) {
       !Upgrades::ResourceDrop::ReadChances(j, "salvageAdditionalLootChances", salvageAdditionalLootChances, error))
     return false;
   rarityWeights.clear();
-  if (auto it = j.find("rarityWeights"); it != j.end() && !it->is_null()) {
+  if (auto it = engine::JsonFields::Lookup(j, "rarityWeights"); it != j.end() && !it->is_null()) {
     if (!it->is_array()) {
       error = "the field \"rarityWeights\" must be a list";
       return false;

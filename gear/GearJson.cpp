@@ -1,5 +1,7 @@
 #include "gear/GearJson.h"
 
+#include "engine/content/JsonFields.h"
+
 namespace Dunmarrow::Gear {
 
 using nlohmann::json;
@@ -7,7 +9,7 @@ using nlohmann::json;
 namespace {
 
 const json* Field(const json& j, const char* key) {
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   return it == j.end() || it->is_null() ? nullptr : &*it;
 }
 
@@ -120,10 +122,10 @@ bool GearJson::Curve(const json& j, const char* key, engine::Curve& out, bool& p
       k.value = e[1].get<float>();
       pointForm = true;
     } else if (e.is_object()) {
-      k.time = e.value("time", 0.0f);
-      k.value = e.value("value", 0.0f);
-      k.inTangent = e.value("inTangent", 0.0f);
-      k.outTangent = e.value("outTangent", 0.0f);
+      k.time = engine::JsonFields::Value(e, "time", 0.0f);
+      k.value = engine::JsonFields::Value(e, "value", 0.0f);
+      k.inTangent = engine::JsonFields::Value(e, "inTangent", 0.0f);
+      k.outTangent = engine::JsonFields::Value(e, "outTangent", 0.0f);
     } else {
       return Fail(error, key, "a list of curve points");
     }

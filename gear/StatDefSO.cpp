@@ -4,6 +4,7 @@
 
 #include "foundation/save/migrations/GearStatMath.h"
 #include "gear/GearJson.h"
+#include "engine/content/JsonFields.h"
 
 namespace Dunmarrow::Gear {
 
@@ -48,13 +49,13 @@ bool StatDefSO::Load(const nlohmann::json& j, std::string& error) {
       !GearJson::Mapping(j, "heroMapping", heroMapping, error))
     return false;
   bool present = true;
-  if (j.contains("rollCurve")) {
+  if (engine::JsonFields::Has(j, "rollCurve")) {
     present = false;
     if (!GearJson::Curve(j, "rollCurve", rollCurve, present, error)) return false;
   }
   hasRollCurve = present;
   rarityBands.clear();
-  if (auto it = j.find("rarityBands"); it != j.end() && !it->is_null()) {
+  if (auto it = engine::JsonFields::Lookup(j, "rarityBands"); it != j.end() && !it->is_null()) {
     if (!it->is_array()) {
       error = "the field \"rarityBands\" must be a list";
       return false;
@@ -69,7 +70,7 @@ bool StatDefSO::Load(const nlohmann::json& j, std::string& error) {
           !GearJson::Float(e, "minQuantile", b.minQuantile, error) ||
           !GearJson::Float(e, "maxQuantile", b.maxQuantile, error))
         return false;
-      if (e.contains("withinTierCurve")) {
+      if (engine::JsonFields::Has(e, "withinTierCurve")) {
         bool has = false;
         if (!GearJson::Curve(e, "withinTierCurve", b.withinTierCurve, has, error)) return false;
         b.hasWithinTierCurve = has;

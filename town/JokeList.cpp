@@ -2,11 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/JsonFields.h"
+
 namespace Dunmarrow::Town {
 
 bool JokeList::Load(const nlohmann::json& j, std::string& error) {
   jokes.clear();
-  auto it = j.find("jokes");
+  auto it = engine::JsonFields::Lookup(j, "jokes");
   if (it == j.end() || !it->is_array()) {
     error = "\"jokes\" must be a list of texts";
     return false;

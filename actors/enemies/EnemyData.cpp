@@ -66,6 +66,7 @@ const engine::Prefab* EnemyData::ProjectilePrefab() const {
 }
 
 bool EnemyData::Load(const json& j, std::string& error) {
+  engine::JsonFields::Elsewhere(j, "template");  // read by EnemyTemplates
   if (!ReadText(j, "enemyName", enemyName, error) || !ReadInt(j, "displayOrder", displayOrder, error) ||
       !ReadText(j, "icon", icon, error) || !ReadText(j, "prefab", prefab, error) ||
       !ReadFloat(j, "weight", weight, error) || !ReadFloat(j, "minX", minX, error) ||

@@ -28,7 +28,7 @@ using nlohmann::json;
 namespace {
 
 bool ReadVec(const json& j, const char* key, engine::Vec2& out, std::string& error) {
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
     error = std::string("the field \"") + key + "\" must be [x, y]";
@@ -39,7 +39,7 @@ bool ReadVec(const json& j, const char* key, engine::Vec2& out, std::string& err
 }
 
 bool ReadString(const json& j, const char* key, std::string& out, std::string& error) {
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_string()) {
     error = std::string("the field \"") + key + "\" must be a text";
@@ -50,7 +50,7 @@ bool ReadString(const json& j, const char* key, std::string& out, std::string& e
 }
 
 bool ReadFlag(const json& j, const char* key, bool& out, std::string& error) {
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_boolean()) {
     error = std::string("the field \"") + key + "\" must be true or false";
@@ -89,7 +89,7 @@ bool ReadSheetName(const json& v, std::string& out, std::string& error) {
 }
 
 bool ReadVariants(const json& block, EnemyTemplates::Settings& out, std::string& error) {
-  if (auto it = block.find("variants"); it != block.end() && !it->is_null()) {
+  if (auto it = engine::JsonFields::Lookup(block, "variants"); it != block.end() && !it->is_null()) {
     if (!it->is_array()) {
       error = "the field \"variants\" must be a list of sprite sheets";
       return false;
@@ -100,15 +100,15 @@ bool ReadVariants(const json& block, EnemyTemplates::Settings& out, std::string&
       out.variants.push_back(sheet);
     }
   }
-  if (auto it = block.find("weightedVariants"); it != block.end() && !it->is_null()) {
+  if (auto it = engine::JsonFields::Lookup(block, "weightedVariants"); it != block.end() && !it->is_null()) {
     if (!it->is_array()) {
       error = "the field \"weightedVariants\" must be a list of {\"asset\", \"weight\"}";
       return false;
     }
     for (const json& v : *it) {
       std::string sheet;
-      auto weight = v.is_object() ? v.find("weight") : v.end();
-      if (!v.is_object() || !v.contains("asset") || !ReadSheetName(v["asset"], sheet, error)) {
+      auto weight = v.is_object() ? engine::JsonFields::Lookup(v, "weight") : v.end();
+      if (!v.is_object() || !engine::JsonFields::Has(v, "asset") || !ReadSheetName(engine::JsonFields::At(v, "asset"), sheet, error)) {
         if (error.empty()) error = "a weighted variant needs an \"asset\" naming a sprite sheet";
         return false;
       }
@@ -123,7 +123,7 @@ bool ReadVariants(const json& block, EnemyTemplates::Settings& out, std::string&
       out.weightedVariants.emplace_back(sheet, w);
     }
   }
-  if (auto it = block.find("regularSectionWeight"); it != block.end() && !it->is_null()) {
+  if (auto it = engine::JsonFields::Lookup(block, "regularSectionWeight"); it != block.end() && !it->is_null()) {
     if (!it->is_number() || !(it->get<float>() >= 0)) {
       error = "the field \"regularSectionWeight\" must be a number of 0 or more";
       return false;
@@ -157,7 +157,7 @@ bool EnemyTemplates::Parse(const json& block, Settings& out, std::string& error)
     error = "the field \"deathSfx\" must be \"None\" or \"Skeleton\"";
     return false;
   }
-  if (auto it = block.find("projectile"); it != block.end() && !it->is_null()) {
+  if (auto it = engine::JsonFields::Lookup(block, "projectile"); it != block.end() && !it->is_null()) {
     if (!it->is_object()) {
       error = "the field \"projectile\" must be an object";
       return false;
@@ -168,7 +168,7 @@ bool EnemyTemplates::Parse(const json& block, Settings& out, std::string& error)
       error = "the projectile's \"hitSfx\" must be \"Slime\", \"Sword\", \"SkeletonArcher\" or \"SkeletonMage\"";
       return false;
     }
-    if (auto sp = it->find("speed"); sp != it->end() && !sp->is_null()) {
+    if (auto sp = engine::JsonFields::Lookup(*it, "speed"); sp != it->end() && !sp->is_null()) {
       if (!sp->is_number() || !(sp->get<float>() > 0)) {
         error = "the projectile's \"speed\" must be a number above 0";
         return false;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
+#include "engine/content/JsonFields.h"
 
 namespace Dunmarrow::Hero {
 
@@ -12,8 +13,8 @@ const engine::Prefab* HeroStats::ProjectilePrefab() const {
 }
 
 bool HeroStats::Load(const nlohmann::json& j, std::string& error) {
-  visionRange = j.value("visionRange", 5.0f);
-  projectilePrefab = j.value("projectilePrefab", std::string());
+  visionRange = engine::JsonFields::Value(j, "visionRange", 5.0f);
+  projectilePrefab = engine::JsonFields::Value(j, "projectilePrefab", std::string());
   if (!std::isfinite(visionRange) || visionRange < 0) {
     error = "visionRange must be a finite number of 0 or more";
     return false;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/content/ContentDatabase.h"
+#include "engine/content/JsonFields.h"
 
 namespace engine {
 
@@ -42,7 +43,7 @@ bool ExpandFrame(const std::string& text, std::vector<std::string>& out, std::st
 }
 
 bool ReadFrames(const nlohmann::json& j, const std::string& where, std::vector<std::string>& frames, std::string& error) {
-  auto it = j.find("frames");
+  auto it = JsonFields::Lookup(j, "frames");
   if (it == j.end()) return true;
   if (!it->is_array()) {
     error = where + ": \"frames\" must be a list of sprite names";
@@ -62,7 +63,7 @@ bool ReadFrames(const nlohmann::json& j, const std::string& where, std::vector<s
 }
 
 bool ReadEvents(const nlohmann::json& j, const std::string& where, std::vector<AnimationEvent>& events, std::string& error) {
-  auto it = j.find("events");
+  auto it = JsonFields::Lookup(j, "events");
   if (it == j.end()) return true;
   if (!it->is_array()) {
     error = where + ": \"events\" must be a list";
@@ -70,16 +71,16 @@ bool ReadEvents(const nlohmann::json& j, const std::string& where, std::vector<A
   }
   events.clear();
   for (auto& e : *it) {
-    if (!e.is_object() || !e.contains("function") || !e["function"].is_string() || e["function"].get<std::string>().empty()) {
+    if (!e.is_object() || !JsonFields::Has(e, "function") || !JsonFields::At(e, "function").is_string() || JsonFields::At(e, "function").get<std::string>().empty()) {
       error = where + ": every event needs a \"function\" name";
       return false;
     }
     AnimationEvent ev;
-    ev.function = e["function"].get<std::string>();
-    ev.frame = e.value("frame", 0);
-    ev.stringParameter = e.value("string", std::string());
-    ev.floatParameter = e.value("float", 0.0f);
-    ev.intParameter = e.value("int", 0);
+    ev.function = JsonFields::At(e, "function").get<std::string>();
+    ev.frame = JsonFields::Value(e, "frame", 0);
+    ev.stringParameter = JsonFields::Value(e, "string", std::string());
+    ev.floatParameter = JsonFields::Value(e, "float", 0.0f);
+    ev.intParameter = JsonFields::Value(e, "int", 0);
     events.push_back(std::move(ev));
   }
   return true;
@@ -88,8 +89,8 @@ bool ReadEvents(const nlohmann::json& j, const std::string& where, std::vector<A
 // Fills a clip from an object, starting from the state's own settings.
 bool ReadClip(const nlohmann::json& j, const std::string& where, AnimationClip& clip, std::string& error) {
   if (!ReadFrames(j, where, clip.frames, error)) return false;
-  if (j.contains("fps")) clip.fps = j["fps"].get<float>();
-  if (j.contains("loop")) clip.loop = j["loop"].get<bool>();
+  if (JsonFields::Has(j, "fps")) clip.fps = JsonFields::At(j, "fps").get<float>();
+  if (JsonFields::Has(j, "loop")) clip.loop = JsonFields::At(j, "loop").get<bool>();
   if (!ReadEvents(j, where, clip.events, error)) return false;
   if (!(clip.fps > 0) || !std::isfinite(clip.fps)) {
     error = where + ": \"fps\" must be above 0";
@@ -122,16 +123,16 @@ bool AnimatorController::Load(const nlohmann::json& j, std::string& error) {
   parameters.clear();
   states.clear();
   transitions.clear();
-  for (auto& p : j.value("parameters", nlohmann::json::array())) {
+  for (auto& p : JsonFields::Items(j, "parameters")) {
     Parameter param;
-    param.name = p.at("name").get<std::string>();
-    std::string type = p.value("type", std::string("float"));
+    param.name = JsonFields::At(p, "name").get<std::string>();
+    std::string type = JsonFields::Value(p, "type", std::string("float"));
     if (type == "float") {
       param.type = ParameterType::Float;
-      param.defaultValue = p.value("default", 0.0f);
+      param.defaultValue = JsonFields::Value(p, "default", 0.0f);
     } else if (type == "bool") {
       param.type = ParameterType::Bool;
-      param.defaultValue = p.value("default", false) ? 1.0f : 0.0f;
+      param.defaultValue = JsonFields::Value(p, "default", false) ? 1.0f : 0.0f;
     } else if (type == "trigger") {
       param.type = ParameterType::Trigger;
     } else {
@@ -143,24 +144,24 @@ bool AnimatorController::Load(const nlohmann::json& j, std::string& error) {
   static const std::map<std::string, FacingDirection> directionNames{
       {"down", FacingDirection::Down}, {"up", FacingDirection::Up}, {"left", FacingDirection::Left},
       {"right", FacingDirection::Right}};
-  for (auto& s : j.at("states")) {
+  for (auto& s : JsonFields::At(j, "states")) {
     State state;
-    state.name = s.at("name").get<std::string>();
-    state.speed = s.value("speed", 1.0f);
+    state.name = JsonFields::At(s, "name").get<std::string>();
+    state.speed = JsonFields::Value(s, "speed", 1.0f);
     std::string where = "state \"" + state.name + "\"";
     AnimationClip base;
     base.name = state.name;
-    base.fps = s.value("fps", 12.0f);
-    base.loop = s.value("loop", true);
+    base.fps = JsonFields::Value(s, "fps", 12.0f);
+    base.loop = JsonFields::Value(s, "loop", true);
     if (!ReadEvents(s, where, base.events, error)) return false;
-    if (auto dirs = s.find("directions"); dirs != s.end()) {
+    if (auto dirs = JsonFields::Lookup(s, "directions"); dirs != s.end()) {
       if (!dirs->is_object() || dirs->empty()) {
         error = where + ": \"directions\" must map directions to clips";
         return false;
       }
       state.directional = true;
       std::map<std::string, int> byName;
-      for (auto& [dirName, clipJson] : dirs->items()) {
+      for (auto& [dirName, clipJson] : JsonFields::Table(*dirs).items()) {
         if (dirName != "side" && !directionNames.count(dirName)) {
           error = where + ": unknown direction \"" + dirName + "\"";
           return false;
@@ -181,8 +182,8 @@ bool AnimatorController::Load(const nlohmann::json& j, std::string& error) {
       state.clipForFacing[2] = pick({"left", "side", "right"});
       state.clipForFacing[3] = pick({"right", "side", "left"});
       state.fourDirectional = byName.count("up") || byName.count("down");
-      state.facingX = s.value("facingX", std::string("MoveX"));
-      state.facingY = s.value("facingY", std::string("MoveY"));
+      state.facingX = JsonFields::Value(s, "facingX", std::string("MoveX"));
+      state.facingY = JsonFields::Value(s, "facingY", std::string("MoveY"));
     } else {
       AnimationClip clip = base;
       if (!ReadClip(s, where, clip, error)) return false;
@@ -190,30 +191,30 @@ bool AnimatorController::Load(const nlohmann::json& j, std::string& error) {
     }
     states.push_back(std::move(state));
   }
-  for (auto& t : j.value("transitions", nlohmann::json::array())) {
+  for (auto& t : JsonFields::Items(j, "transitions")) {
     Transition tr;
-    tr.from = t.value("from", std::string());
-    tr.to = t.at("to").get<std::string>();
-    if (t.contains("exitTime") && !t["exitTime"].is_null()) {
+    tr.from = JsonFields::Value(t, "from", std::string());
+    tr.to = JsonFields::At(t, "to").get<std::string>();
+    if (JsonFields::Has(t, "exitTime") && !JsonFields::At(t, "exitTime").is_null()) {
       tr.hasExitTime = true;
-      tr.exitTime = t["exitTime"].get<float>();
+      tr.exitTime = JsonFields::At(t, "exitTime").get<float>();
     }
-    tr.offset = t.value("offset", 0.0f);
-    tr.canTransitionToSelf = t.value("canTransitionToSelf", false);
-    for (auto& c : t.value("conditions", nlohmann::json::array())) {
+    tr.offset = JsonFields::Value(t, "offset", 0.0f);
+    tr.canTransitionToSelf = JsonFields::Value(t, "canTransitionToSelf", false);
+    for (auto& c : JsonFields::Items(t, "conditions")) {
       Condition cond;
-      cond.parameter = c.at("parameter").get<std::string>();
-      std::string mode = c.value("mode", std::string("if"));
+      cond.parameter = JsonFields::At(c, "parameter").get<std::string>();
+      std::string mode = JsonFields::Value(c, "mode", std::string("if"));
       if (!ParseMode(mode, cond.mode)) {
         error = "the condition on \"" + cond.parameter + "\" has the unknown mode \"" + mode + "\"";
         return false;
       }
-      cond.threshold = c.value("threshold", 0.0f);
+      cond.threshold = JsonFields::Value(c, "threshold", 0.0f);
       tr.conditions.push_back(std::move(cond));
     }
     transitions.push_back(std::move(tr));
   }
-  defaultState = j.value("defaultState", std::string());
+  defaultState = JsonFields::Value(j, "defaultState", std::string());
   return Finalize(error);
 }
 

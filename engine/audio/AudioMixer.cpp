@@ -1,6 +1,7 @@
 #include "engine/audio/AudioMixer.h"
 
 #include "engine/audio/AudioMixerGroup.h"
+#include "engine/content/JsonFields.h"
 
 namespace engine {
 
@@ -13,14 +14,14 @@ AudioMixer::AudioMixer() {
 AudioMixer::~AudioMixer() = default;
 
 bool AudioMixer::Load(const nlohmann::json& j, std::string& error) {
-  if (auto it = j.find("groups"); it != j.end()) {
+  if (auto it = JsonFields::Lookup(j, "groups"); it != j.end()) {
     if (!it->is_array()) {
       error = "\"groups\" must be a list";
       return false;
     }
     for (auto& g : *it) {
-      std::string name = g.at("name").get<std::string>();
-      std::string parent = g.value("parent", std::string());
+      std::string name = JsonFields::At(g, "name").get<std::string>();
+      std::string parent = JsonFields::Value(g, "parent", std::string());
       if (name.empty() || name == "Master") continue;
       if (!AddGroup(name, parent)) {
         error = "group \"" + name + "\" is repeated or names an unknown parent \"" + parent + "\"";
@@ -28,12 +29,12 @@ bool AudioMixer::Load(const nlohmann::json& j, std::string& error) {
       }
     }
   }
-  if (auto it = j.find("parameters"); it != j.end()) {
+  if (auto it = JsonFields::Lookup(j, "parameters"); it != j.end()) {
     if (!it->is_object()) {
       error = "\"parameters\" must map parameter names to group names";
       return false;
     }
-    for (auto& [param, group] : it->items()) {
+    for (auto& [param, group] : JsonFields::Table(*it).items()) {
       if (!group.is_string() || !ExposeVolume(param, group.get<std::string>())) {
         error = "parameter \"" + param + "\" must name a group of this mixer";
         return false;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/content/JsonFields.h"
+
 namespace engine {
 
 // Reading numbers of a sound recipe with ranges, so a typo gives a clear message, not noise.
@@ -17,7 +19,7 @@ class RecipeFields {
     return true;
   }
   static bool Number(const nlohmann::json& j, const char* key, double& out, double lo, double hi, std::string& error) {
-    auto it = j.find(key);
+    auto it = JsonFields::Lookup(j, key);
     if (it == j.end() || it->is_null()) return true;
     if (!it->is_number()) {
       error = std::string("\"") + key + "\" must be a number";
@@ -43,7 +45,7 @@ class RecipeFields {
   }
   static bool Object(const nlohmann::json& j, const char* key, const nlohmann::json*& out, std::string& error) {
     out = nullptr;
-    auto it = j.find(key);
+    auto it = JsonFields::Lookup(j, key);
     if (it == j.end() || it->is_null()) return true;
     if (!it->is_object()) {
       error = std::string("\"") + key + "\" must be an object";

@@ -6,6 +6,7 @@
 
 #include "engine/audio/NoteSequence.h"
 #include "engine/audio/RecipeFields.h"
+#include "engine/content/JsonFields.h"
 
 namespace engine {
 
@@ -23,7 +24,7 @@ bool ReadEffects(const nlohmann::json& j, bool& echoOn, SynthEcho& echo, bool& r
     if (!F::Number(*o, "delay", echo.delaySeconds, 0.01f, 2, error) || !F::Number(*o, "feedback", echo.feedback, 0, 0.95f, error) ||
         !F::Number(*o, "mix", echo.mix, 0, 1, error) || !F::Number(*o, "tone", echo.tone, 0, 1, error))
       return false;
-    echo.pingPong = o->value("pingPong", false);
+    echo.pingPong = JsonFields::Value(*o, "pingPong", false);
   }
   if (!F::Object(j, "reverb", o, error)) return false;
   if (o) {
@@ -63,15 +64,15 @@ bool SoundRecipe::Parse(const nlohmann::json& j, uint32_t defaultSeed, std::stri
   seed_ = static_cast<uint32_t>(seed) | 1u;
   jitterState_ = seed_ * 2246822519u | 1u;
 
-  auto layers = j.find("layers");
-  auto music = j.find("music");
+  auto layers = JsonFields::Lookup(j, "layers");
+  auto music = JsonFields::Lookup(j, "music");
   bool hasLayers = layers != j.end() && !layers->is_null();
   bool hasMusic = music != j.end() && !music->is_null();
   if (hasLayers == hasMusic) {
     error = "a sound recipe needs either \"layers\" or \"music\"";
     return false;
   }
-  stereo_ = j.value("stereo", hasMusic);
+  stereo_ = JsonFields::Value(j, "stereo", hasMusic);
   if (!ReadEffects(j, echoOn_, echo_, reverbOn_, reverb_, error)) return false;
   if (hasLayers ? !ParseLayers(*layers, error) : !ParseMusic(*music, error)) return false;
 
@@ -126,7 +127,7 @@ bool SoundRecipe::ParseLayers(const nlohmann::json& layers, std::string& error) 
         !F::Number(L, "freqStep", freqStep, 0.05f, 20, error) || !F::Number(L, "volumeStep", volumeStep, 0, 4, error) ||
         !F::Number(L, "jitter", jitter, 0, 1, error))
       return fail();
-    if (auto it = L.find("note"); it != L.end()) {
+    if (auto it = JsonFields::Lookup(L, "note"); it != L.end()) {
       int midi = 0;
       if (!it->is_string() || !NoteSequence::ParsePitch(it->get<std::string>(), midi)) {
         error = "\"note\" must be a pitch such as \"C5\"";
@@ -162,16 +163,16 @@ bool SoundRecipe::ParseMusic(const nlohmann::json& m, std::string& error) {
   }
   double tempo = 100, beats = 0;
   if (!F::Number(m, "tempo", tempo, 20, 400, error) || !F::Number(m, "beats", beats, 0, 4096, error)) return false;
-  loop_ = m.value("loop", true);
+  loop_ = JsonFields::Value(m, "loop", true);
   const double spb = 60.0 / tempo;
 
   std::map<std::string, size_t> byName;
-  auto inst = m.find("instruments");
+  auto inst = JsonFields::Lookup(m, "instruments");
   if (inst == m.end() || !inst->is_object() || inst->empty()) {
     error = "\"music\" needs \"instruments\", an object of named instruments";
     return false;
   }
-  for (auto& [name, def] : inst->items()) {
+  for (auto& [name, def] : JsonFields::Table(*inst).items()) {
     SynthVoice v;
     if (!v.Parse(def, error)) {
       error = "instrument \"" + name + "\": " + error;
@@ -180,7 +181,7 @@ bool SoundRecipe::ParseMusic(const nlohmann::json& m, std::string& error) {
     byName[name] = voices_.size();
     voices_.push_back(v);
   }
-  auto tracks = m.find("tracks");
+  auto tracks = JsonFields::Lookup(m, "tracks");
   if (tracks == m.end() || !tracks->is_array() || tracks->empty()) {
     error = "\"music\" needs \"tracks\", a non-empty list";
     return false;
@@ -197,7 +198,7 @@ bool SoundRecipe::ParseMusic(const nlohmann::json& m, std::string& error) {
       error = "must be an object";
       return fail();
     }
-    std::string iname = t.value("instrument", std::string());
+    std::string iname = JsonFields::Value(t, "instrument", std::string());
     auto vi = byName.find(iname);
     if (vi == byName.end()) {
       error = "names no instrument of this tune (\"" + iname + "\")";
@@ -214,7 +215,7 @@ bool SoundRecipe::ParseMusic(const nlohmann::json& m, std::string& error) {
         !F::Number(t, "start", start, 0, 4096, error))
       return fail();
     std::vector<NoteSequence::Note> notes;
-    auto nt = t.find("notes");
+    auto nt = JsonFields::Lookup(t, "notes");
     if (nt == t.end()) {
       error = "needs \"notes\"";
       return fail();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/RecipeFields.h"
+#include "engine/content/JsonFields.h"
 
 namespace engine {
 
@@ -104,7 +105,7 @@ bool SynthVoice::Parse(const nlohmann::json& j, std::string& error) {
     return false;
   }
   auto readOsc = [&](const nlohmann::json& o, Oscillator& osc) {
-    if (auto it = o.find("wave"); it != o.end()) {
+    if (auto it = JsonFields::Lookup(o, "wave"); it != o.end()) {
       if (!it->is_string() || !ParseWave(it->get<std::string>(), osc.wave)) {
         error = "\"wave\" must be one of sine, square, triangle, saw, noise, pluck";
         return false;
@@ -113,7 +114,7 @@ bool SynthVoice::Parse(const nlohmann::json& j, std::string& error) {
     return F::Number(o, "volume", osc.volume, 0, 4, error) && F::Number(o, "detune", osc.detuneCents, -4800, 4800, error) &&
            F::Integer(o, "octave", osc.octave, -4, 4, error) && F::Number(o, "duty", osc.duty, 0.01f, 0.99f, error);
   };
-  if (auto it = j.find("oscillators"); it != j.end()) {
+  if (auto it = JsonFields::Lookup(j, "oscillators"); it != j.end()) {
     if (!it->is_array() || it->empty()) {
       error = "\"oscillators\" must be a non-empty list";
       return false;
@@ -151,7 +152,7 @@ bool SynthVoice::Parse(const nlohmann::json& j, std::string& error) {
     return false;
   if (!F::Object(j, "filter", o, error)) return false;
   if (o) {
-    std::string type = o->value("type", std::string("lowpass"));
+    std::string type = JsonFields::Value(*o, "type", std::string("lowpass"));
     if (!ParseFilterType(type, filter)) {
       error = "filter \"type\" must be lowpass, highpass, bandpass or none";
       return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/content/ContentDatabase.h"
+#include "engine/content/JsonFields.h"
 
 namespace engine {
 
@@ -48,8 +49,8 @@ class AssetRef {
 template <typename T>
 bool ReadAssetRef(const nlohmann::json& j, const std::string& key, AssetRef<T>& out, std::string& error) {
   out = AssetRef<T>();
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return true;
+  const nlohmann::json* it = JsonFields::Find(j, key);
+  if (!it) return true;
   if (!it->is_string()) {
     error = "the field \"" + key + "\" must name an asset";
     return false;
@@ -63,8 +64,8 @@ bool ReadAssetRef(const nlohmann::json& j, const std::string& key, AssetRef<T>& 
 template <typename T>
 bool ReadAssetRefList(const nlohmann::json& j, const std::string& key, std::vector<AssetRef<T>>& out, std::string& error) {
   out.clear();
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return true;
+  const nlohmann::json* it = JsonFields::Find(j, key);
+  if (!it) return true;
   if (!it->is_array()) {
     error = "the field \"" + key + "\" must be a list of asset names";
     return false;

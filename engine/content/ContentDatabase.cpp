@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/content/KeyCheck.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Paths.h"
 
@@ -61,6 +62,7 @@ void Forget() {
   s.byPath.clear();
   s.scanned = false;
   ++s.generation;
+  KeyCheck::Clear();
 }
 
 bool ReadFile(const std::filesystem::path& file, std::string& text, std::string& error) {
@@ -160,7 +162,11 @@ Asset* Build(Entry& e) {
     asset->name = e.name;
     asset->path = e.path;
     asset->typeName = e.typeName;
-    if (!asset->Load(e.json, error)) {
+    KeyCheck check(ContentDatabase::FileLabel(e.path), e.json);
+    KeyCheck::Note(e.json, "type");
+    if (asset->Load(e.json, error)) {
+      check.Finish();
+    } else {
       if (error.empty()) error = "the " + e.typeName + " could not be read";
       asset.reset();
     }
@@ -271,6 +277,12 @@ void ContentDatabase::SetRoot(const std::filesystem::path& root) {
 void ContentDatabase::Reset() { Forget(); }
 
 uint64_t ContentDatabase::Generation() { return state().generation; }
+
+std::string ContentDatabase::FileLabel(const std::string& path) {
+  std::filesystem::path root = Root().lexically_normal();
+  if (!root.has_filename()) root = root.parent_path();
+  return (root.filename() / (NormalizePath(path) + ".json")).generic_string();
+}
 
 std::string ContentDatabase::NormalizePath(const std::string& path) {
   std::string p = path;

@@ -22,7 +22,8 @@ namespace engine {
 // a folder "Tasks" covers everything below "Tasks/"; the empty folder is the whole content.
 //
 // A broken file (not JSON, no "type", an unregistered type, Load() failing or throwing)
-// is logged once as an error naming the file and the reason, and skipped.
+// is logged once as an error naming the file and the reason, and skipped. A key that Load
+// never looked up is logged as a warning (see KeyCheck); the file still loads.
 //
 // Types are registered explicitly (not by static initialisers, which static libraries drop):
 //   ContentDatabase::RegisterType<TaskData>("TaskData");
@@ -85,6 +86,9 @@ class ContentDatabase {
   static void Reset();
   // Grows at every Reset/SetRoot, so caches of asset pointers know to drop them.
   static uint64_t Generation();
+
+  // How messages name the file at the path: "content/Tasks/Oak Tree.json" (the root's folder name first).
+  static std::string FileLabel(const std::string& path);
 
   // "Tasks\\Oak Tree.json" -> "Tasks/Oak Tree"; leading and trailing '/' dropped.
   static std::string NormalizePath(const std::string& path);

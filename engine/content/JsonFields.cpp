@@ -3,18 +3,50 @@
 #include <cctype>
 
 #include "engine/content/ContentDatabase.h"
+#include "engine/content/KeyCheck.h"
 #include "engine/core/Log.h"
 
 namespace engine::JsonFields {
 
 using nlohmann::json;
 
-namespace {
-// The field's value, or null when it is missing or null.
-const json* Field(const json& j, const char* key) {
-  auto it = j.find(key);
+const json* Find(const json& j, std::string_view key) {
+  KeyCheck::Note(j, key);
+  if (!j.is_object()) return nullptr;
+  auto it = j.find(std::string(key));
   return it == j.end() || it->is_null() ? nullptr : &*it;
 }
+
+json::const_iterator Lookup(const json& j, std::string_view key) {
+  KeyCheck::Note(j, key);
+  return j.find(std::string(key));
+}
+
+bool Has(const json& j, std::string_view key) {
+  KeyCheck::Note(j, key);
+  return j.is_object() && j.contains(std::string(key));
+}
+
+const json& At(const json& j, std::string_view key) {
+  KeyCheck::Note(j, key);
+  return j.at(std::string(key));
+}
+
+const json& Items(const json& j, std::string_view key) {
+  static const json empty = json::array();
+  const json* v = Find(j, key);
+  return v ? *v : empty;
+}
+
+const json& Table(const json& j) {
+  KeyCheck::NoteAll(j);
+  return j;
+}
+
+void Elsewhere(const json& j, std::string_view key) { KeyCheck::NoteElsewhere(j, key); }
+
+namespace {
+const json* Field(const json& j, const char* key) { return Find(j, key); }
 bool Fail(std::string& error, const char* key, const char* what) {
   error = std::string("the field \"") + key + "\" " + what;
   return false;
@@ -75,7 +107,13 @@ bool ReadTemplateBlock(const std::string& path, const char* kind,
   if (!file) return false;
   auto it = file->find("template");
   std::string error;
-  if (it != file->end() && parse(*it, error)) return true;
+  if (it != file->end()) {
+    KeyCheck check(ContentDatabase::FileLabel(path), *it, "template");
+    if (parse(*it, error)) {
+      check.Finish();
+      return true;
+    }
+  }
   std::string noun = kind;
   if (!noun.empty()) noun[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(noun[0])));
   Log::Error("{} template of \"{}\" skipped: {}", kind, path,

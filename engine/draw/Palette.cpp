@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "engine/content/JsonFields.h"
+
 namespace engine {
 
 bool Palette::ParseColour(const std::string& text, Color& out) {
@@ -29,12 +31,12 @@ bool Palette::ParseColour(const std::string& text, Color& out) {
 }
 
 bool Palette::Load(const nlohmann::json& j, std::string& error) {
-  auto it = j.find("colors");
+  auto it = JsonFields::Lookup(j, "colors");
   if (it == j.end() || !it->is_object()) {
     error = "a palette needs an object \"colors\"";
     return false;
   }
-  for (auto& [key, value] : it->items()) {
+  for (auto& [key, value] : JsonFields::Table(*it).items()) {
     if (key.size() != 1) {
       error = "the colour key \"" + key + "\" must be one character";
       return false;

@@ -6,6 +6,7 @@
 
 #include "engine/content/ContentDatabase.h"
 #include "engine/core/Log.h"
+#include "engine/content/JsonFields.h"
 
 namespace engine {
 
@@ -77,7 +78,7 @@ bool ReadBorder(const nlohmann::json& v, int w, int h, Rect& out) {
 
 bool SpriteSheet::Load(const nlohmann::json& j, std::string& error) {
   const Palette* palette = nullptr;
-  auto it = j.find("palette");
+  auto it = JsonFields::Lookup(j, "palette");
   if (it != j.end() && !it->is_null()) {
     if (!it->is_string()) {
       error = "\"palette\" must name a palette";
@@ -117,7 +118,7 @@ bool SpriteSheet::Build(const nlohmann::json& j, const Palette* palette, std::st
     return false;
   }
   ppu_ = 16.0f;
-  if (auto it = j.find("pixelsPerUnit"); it != j.end()) {
+  if (auto it = JsonFields::Lookup(j, "pixelsPerUnit"); it != j.end()) {
     if (!it->is_number() || !(it->get<float>() > 0) || !std::isfinite(it->get<float>())) {
       error = "\"pixelsPerUnit\" must be a positive number";
       return false;
@@ -127,12 +128,12 @@ bool SpriteSheet::Build(const nlohmann::json& j, const Palette* palette, std::st
   std::map<char, Color> colors{{'.', Color::Clear()}};
   if (palette)
     for (auto& [k, c] : palette->colors()) colors[k] = c;
-  if (auto it = j.find("colors"); it != j.end() && !it->is_null()) {
+  if (auto it = JsonFields::Lookup(j, "colors"); it != j.end() && !it->is_null()) {
     if (!it->is_object()) {
       error = "\"colors\" must be an object";
       return false;
     }
-    for (auto& [key, value] : it->items()) {
+    for (auto& [key, value] : JsonFields::Table(*it).items()) {
       Color c;
       if (key.size() != 1 || !value.is_string() || !Palette::ParseColour(value.get<std::string>(), c)) {
         error = "the sheet colour \"" + key + "\" is not one character with a colour";
@@ -141,7 +142,7 @@ bool SpriteSheet::Build(const nlohmann::json& j, const Palette* palette, std::st
       colors[key[0]] = key[0] == '.' ? Color::Clear() : c;
     }
   }
-  auto sit = j.find("sprites");
+  auto sit = JsonFields::Lookup(j, "sprites");
   if (sit == j.end() || !sit->is_object()) {
     error = "a sprite sheet needs an object \"sprites\"";
     return false;
@@ -174,10 +175,10 @@ bool SpriteSheet::Build(const nlohmann::json& j, const Palette* palette, std::st
       ~Pop() { s.pop_back(); }
     } pop{stack};
 
-    const bool flip = spec->value("flipX", false);
+    const bool flip = JsonFields::Value(*spec, "flipX", false);
     Grid g;
     bool inheritedPivot = false, inheritedBorder = false;
-    if (auto rows = spec->find("rows"); rows != spec->end()) {
+    if (auto rows = JsonFields::Lookup(*spec, "rows"); rows != spec->end()) {
       if (!rows->is_array() || rows->empty() || rows->size() > kMaxSide) {
         problem(sname, "\"rows\" must be a list of 1 to 1024 texts");
         return nullptr;
@@ -212,7 +213,7 @@ bool SpriteSheet::Build(const nlohmann::json& j, const Palette* palette, std::st
           g.px.push_back(c->second);
         }
       }
-    } else if (auto like = spec->find("like"); like != spec->end()) {
+    } else if (auto like = JsonFields::Lookup(*spec, "like"); like != spec->end()) {
       const Grid* src = like->is_string() ? resolve(like->get<std::string>()) : nullptr;
       if (!src) {
         problem(sname, "like " + like->dump() + " does not resolve");
@@ -220,10 +221,10 @@ bool SpriteSheet::Build(const nlohmann::json& j, const Palette* palette, std::st
       }
       g = *src;
       inheritedPivot = inheritedBorder = true;
-    } else if (spec->value("derive", std::string()) == "locked") {
-      const Grid* src = resolve(spec->value("of", std::string()));
+    } else if (JsonFields::Value(*spec, "derive", std::string()) == "locked") {
+      const Grid* src = resolve(JsonFields::Value(*spec, "of", std::string()));
       if (!src) {
-        problem(sname, "derive of \"" + spec->value("of", std::string()) + "\" does not resolve");
+        problem(sname, "derive of \"" + JsonFields::Value(*spec, "of", std::string()) + "\" does not resolve");
         return nullptr;
       }
       g = Locked(*src, colors);
@@ -237,13 +238,13 @@ bool SpriteSheet::Build(const nlohmann::json& j, const Palette* palette, std::st
       if (inheritedPivot) g.pivot.x = 1.0f - g.pivot.x;
       if (inheritedBorder && g.hasBorder) std::swap(g.border.x, g.border.w);
     }
-    if (auto p = spec->find("pivot"); p != spec->end()) {
+    if (auto p = JsonFields::Lookup(*spec, "pivot"); p != spec->end()) {
       if (!ReadPivot(*p, g.pivot)) {
         problems_.push_back(sname + ": pivot " + p->dump() + " must be [x, y] in 0..1; using [0.5, 0]");
         g.pivot = {0.5f, 0.0f};
       }
     }
-    if (auto b = spec->find("border"); b != spec->end()) {
+    if (auto b = JsonFields::Lookup(*spec, "border"); b != spec->end()) {
       Rect border;
       if (ReadBorder(*b, g.w, g.h, border)) {
         g.border = border;
@@ -259,7 +260,7 @@ bool SpriteSheet::Build(const nlohmann::json& j, const Palette* palette, std::st
   };
 
   std::vector<std::string> names;
-  for (auto& [sname, spec] : specs.items()) {
+  for (auto& [sname, spec] : JsonFields::Table(specs).items()) {
     names.push_back(sname);
     resolve(sname);
   }

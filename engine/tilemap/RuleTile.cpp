@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/tilemap/Tilemap.h"
+#include "engine/content/JsonFields.h"
 
 namespace engine {
 
@@ -10,7 +11,7 @@ namespace {
 
 bool ReadOutput(const nlohmann::json& j, RuleTile::Output& out, std::string& error) {
   out.variants.clear();
-  if (auto it = j.find("variants"); it != j.end()) {
+  if (auto it = JsonFields::Lookup(j, "variants"); it != j.end()) {
     if (!it->is_array() || it->empty()) {
       error = "\"variants\" must be a non-empty list";
       return false;
@@ -22,7 +23,7 @@ bool ReadOutput(const nlohmann::json& j, RuleTile::Output& out, std::string& err
       }
       RuleTile::Variant var;
       if (!var.frames.Load(v, error)) return false;
-      var.weight = v.value("weight", 1.0f);
+      var.weight = JsonFields::Value(v, "weight", 1.0f);
       if (var.frames.empty()) {
         error = "a variant needs a \"sprite\" or \"frames\"";
         return false;
@@ -116,8 +117,8 @@ bool RuleTile::Load(const nlohmann::json& j, std::string& error) {
   if (!TileBase::Load(j, error)) return false;
   rules.clear();
   defaultOutput = {};
-  emptySidesMatch = j.value("emptySidesMatch", false);
-  auto def = j.find("default");
+  emptySidesMatch = JsonFields::Value(j, "emptySidesMatch", false);
+  auto def = JsonFields::Lookup(j, "default");
   if (def == j.end() || !def->is_object()) {
     error = "a rule tile needs a \"default\" output";
     return false;
@@ -126,7 +127,7 @@ bool RuleTile::Load(const nlohmann::json& j, std::string& error) {
     error = "\"default\": " + error;
     return false;
   }
-  if (auto it = j.find("rules"); it != j.end() && !it->is_null()) {
+  if (auto it = JsonFields::Lookup(j, "rules"); it != j.end() && !it->is_null()) {
     if (!it->is_array()) {
       error = "\"rules\" must be a list";
       return false;
@@ -140,12 +141,12 @@ bool RuleTile::Load(const nlohmann::json& j, std::string& error) {
       }
       Rule rule;
       rule.neighbours.fill(Neighbour::Any);
-      if (auto n = rj.find("neighbours"); n != rj.end()) {
+      if (auto n = JsonFields::Lookup(rj, "neighbours"); n != rj.end()) {
         if (!n->is_object()) {
           error = where + "\"neighbours\" must map directions to \"this\" or \"notThis\"";
           return false;
         }
-        for (auto& [dir, cond] : n->items()) {
+        for (auto& [dir, cond] : JsonFields::Table(*n).items()) {
           int d = DirectionIndex(dir);
           std::string c = cond.is_string() ? cond.get<std::string>() : std::string();
           if (d < 0) {

@@ -3,11 +3,12 @@
 #include "engine/content/ContentDatabase.h"
 #include "engine/tilemap/RuleTile.h"
 #include "engine/tilemap/Tile.h"
+#include "engine/content/JsonFields.h"
 
 namespace engine {
 
 bool TileBase::Load(const nlohmann::json& j, std::string& error) {
-  auto it = j.find("flags");
+  auto it = JsonFields::Lookup(j, "flags");
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_array()) {
     error = "\"flags\" must be a list of \"LockColor\" and \"LockTransform\"";

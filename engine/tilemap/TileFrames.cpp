@@ -4,6 +4,7 @@
 
 #include "engine/content/ContentDatabase.h"
 #include "engine/draw/Sprites.h"
+#include "engine/content/JsonFields.h"
 
 namespace engine {
 
@@ -29,14 +30,14 @@ const Sprite* TileFrames::FrameAt(float time) const {
 bool TileFrames::Load(const nlohmann::json& j, std::string& error) {
   spriteIds.clear();
   frameRate = 0;
-  if (auto it = j.find("sprite"); it != j.end()) {
+  if (auto it = JsonFields::Lookup(j, "sprite"); it != j.end()) {
     if (!it->is_string()) {
       error = "\"sprite\" must be a sprite id";
       return false;
     }
     spriteIds.push_back(it->get<std::string>());
   }
-  if (auto it = j.find("frames"); it != j.end()) {
+  if (auto it = JsonFields::Lookup(j, "frames"); it != j.end()) {
     if (!it->is_array()) {
       error = "\"frames\" must be a list of sprite ids";
       return false;
@@ -49,7 +50,7 @@ bool TileFrames::Load(const nlohmann::json& j, std::string& error) {
       spriteIds.push_back(f.get<std::string>());
     }
   }
-  frameRate = j.value("frameRate", 0.0f);
+  frameRate = JsonFields::Value(j, "frameRate", 0.0f);
   if (!std::isfinite(frameRate) || frameRate < 0) {
     error = "\"frameRate\" must be 0 or more";
     return false;

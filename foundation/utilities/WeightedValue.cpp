@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/content/JsonFields.h"
+
 namespace Dunmarrow::Utilities {
 
 float WeightedValue::Evaluate(int level) const {
@@ -12,8 +14,8 @@ float WeightedValue::Evaluate(int level) const {
 WeightedValue WeightedValue::FromJson(const nlohmann::json& j) {
   WeightedValue v;
   if (!j.is_object()) return v;
-  v.baseWeight = j.value("baseWeight", 0.0f);
-  v.weightPerLevel = j.value("weightPerLevel", 0.0f);
+  v.baseWeight = engine::JsonFields::Value(j, "baseWeight", 0.0f);
+  v.weightPerLevel = engine::JsonFields::Value(j, "weightPerLevel", 0.0f);
   return v;
 }
 

@@ -168,7 +168,7 @@ bool BuffRecipe::ReadEffect(const nlohmann::json& j, BuffEffect& out, std::strin
     return false;
   }
   out = BuffEffect{};
-  auto t = j.find("type");
+  auto t = engine::JsonFields::Lookup(j, "type");
   bool ok = false;
   if (t != j.end() && t->is_string()) {
     const std::string n = t->get<std::string>();
@@ -198,7 +198,7 @@ bool BuffRecipe::ReadEffect(const nlohmann::json& j, BuffEffect& out, std::strin
 
 bool BuffRecipe::ReadEffects(const nlohmann::json& j, const char* key, std::vector<BuffEffect>& out, std::string& error) {
   out.clear();
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_array()) {
     error = std::string("the field \"") + key + "\" must be a list of effects";
@@ -219,7 +219,7 @@ bool BuffRecipe::Load(const nlohmann::json& j, std::string& error) {
   if (!ReadText(j, "title", title, error) || !ReadText(j, "description", description, error) ||
       !ReadText(j, "buffIcon", buffIcon, error))
     return false;
-  if (auto t = j.find("durationType"); t != j.end() && !t->is_null()) {
+  if (auto t = engine::JsonFields::Lookup(j, "durationType"); t != j.end() && !t->is_null()) {
     if (*t == "Time" || *t == 0)
       durationType = BuffDurationType::Time;
     else if (*t == "DistancePercent" || *t == 1)
@@ -237,7 +237,7 @@ bool BuffRecipe::Load(const nlohmann::json& j, std::string& error) {
     return false;
   }
   wispConfig.reset();
-  if (auto w = j.find("wispConfig"); w != j.end() && !w->is_null()) {
+  if (auto w = engine::JsonFields::Lookup(j, "wispConfig"); w != j.end() && !w->is_null()) {
     WispSpawnConfig config;
     if (!config.Load(*w, error)) return false;
     wispConfig = std::move(config);
@@ -245,7 +245,7 @@ bool BuffRecipe::Load(const nlohmann::json& j, std::string& error) {
   if (!engine::ReadAssetRef(j, "requiredQuest", requiredQuest, error)) return false;
   if (!ReadEffects(j, "baseEffects", baseEffects, error)) return false;
   upgrades.clear();
-  if (auto u = j.find("upgrades"); u != j.end() && !u->is_null()) {
+  if (auto u = engine::JsonFields::Lookup(j, "upgrades"); u != j.end() && !u->is_null()) {
     if (!u->is_array()) {
       error = "the field \"upgrades\" must be a list";
       return false;

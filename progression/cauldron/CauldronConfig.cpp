@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/content/JsonFields.h"
+
 namespace Dunmarrow::Upgrades {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 using nlohmann::json;
 
 const json* Field(const json& j, const char* key) {
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   return it == j.end() || it->is_null() ? nullptr : &*it;
 }
 

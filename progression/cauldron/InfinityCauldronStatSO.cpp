@@ -47,7 +47,7 @@ bool InfinityCauldronStatSO::Load(const nlohmann::json& j, std::string& error) {
     error = "the field \"exponent\" must be a finite number";
     return false;
   }
-  auto it = j.find("stat");
+  auto it = engine::JsonFields::Lookup(j, "stat");
   if (it != j.end() && !it->is_null()) {
     std::optional<HeroStatMapping> s;
     if (it->is_string()) s = ParseStat(it->get<std::string>());

@@ -15,13 +15,14 @@
 #include "run/ambient/AnimalDecorationController.h"
 #include "run/ambient/MildredMovementController.h"
 #include "run/ambient/MouseDecorationController.h"
+#include "engine/content/JsonFields.h"
 
 namespace Dunmarrow::NPC {
 
 namespace {
 bool ReadRange(const nlohmann::json& j, const char* key, float& lo, float& hi, std::string& error) {
-  if (!j.contains(key)) return true;
-  const auto& r = j.at(key);
+  if (!engine::JsonFields::Has(j, key)) return true;
+  const auto& r = engine::JsonFields::At(j, key);
   if (!r.is_array() || r.size() != 2) {
     error = std::string("\"") + key + "\" must be [min, max]";
     return false;
@@ -37,18 +38,18 @@ bool ReadRange(const nlohmann::json& j, const char* key, float& lo, float& hi, s
 }  // namespace
 
 bool AmbientCreatureData::Load(const nlohmann::json& j, std::string& error) {
-  kind = j.value("kind", std::string("animal"));
+  kind = engine::JsonFields::Value(j, "kind", std::string("animal"));
   if (kind != "animal" && kind != "mouse" && kind != "follower") {
     error = "unknown kind \"" + kind + "\" (animal, mouse or follower)";
     return false;
   }
-  controller = j.value("controller", std::string());
-  sprite = j.value("sprite", std::string());
-  wanderDistance = j.value("wanderDistance", 1.0f);
-  enableFlee = j.value("enableFlee", false);
-  fleeRadius = j.value("fleeRadius", 2.0f);
-  fleeDistance = j.value("fleeDistance", 3.0f);
-  maxSpeed = j.value("maxSpeed", 1.0f);
+  controller = engine::JsonFields::Value(j, "controller", std::string());
+  sprite = engine::JsonFields::Value(j, "sprite", std::string());
+  wanderDistance = engine::JsonFields::Value(j, "wanderDistance", 1.0f);
+  enableFlee = engine::JsonFields::Value(j, "enableFlee", false);
+  fleeRadius = engine::JsonFields::Value(j, "fleeRadius", 2.0f);
+  fleeDistance = engine::JsonFields::Value(j, "fleeDistance", 3.0f);
+  maxSpeed = engine::JsonFields::Value(j, "maxSpeed", 1.0f);
   if (!ReadRange(j, "wanderInterval", wanderIntervalMin, wanderIntervalMax, error)) return false;
   if (!ReadRange(j, "eatInterval", eatIntervalMin, eatIntervalMax, error)) return false;
   for (float v : {wanderDistance, fleeRadius, fleeDistance, maxSpeed})

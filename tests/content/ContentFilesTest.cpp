@@ -1,8 +1,13 @@
 #include <set>
 #include <string>
 
+#include <gmock/gmock.h>
+
 #include "content/ContentCheck.h"
+#include "engine/content/KeyCheck.h"
 #include "engine/core/Log.h"
+#include "actors/enemies/EnemyTemplates.h"
+#include "world/tasks/TaskTemplates.h"
 
 using content_check::ContentCheck;
 using engine::ContentDatabase;
@@ -29,6 +34,16 @@ TEST_F(ContentFilesTest, EveryFileLoadsAsItsType) {
   }
   for (const auto& e : log.entries())
     EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+}
+
+// A key no reader looks up is a misspelling or a field the game no longer has: either way it
+// would silently keep its default. The template blocks are read when their templates register.
+TEST_F(ContentFilesTest, EveryKeyIsRead) {
+  ContentDatabase::Reset();
+  ContentDatabase::LoadAllAssets();
+  Dunmarrow::Tasks::TaskTemplates::RegisterAll();
+  Dunmarrow::Enemies::EnemyTemplates::RegisterAll();
+  EXPECT_THAT(engine::KeyCheck::Reported(), ::testing::IsEmpty());
 }
 
 // Assets are found by name across folders; two of one type and name would hide one of them.

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include "engine/content/AssetRef.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/content/JsonFields.h"
+#include "engine/content/KeyCheck.h"
 #include "engine/core/Log.h"
 
 using namespace engine;
@@ -16,7 +18,7 @@ namespace {
 struct QuestAsset : Asset {
   int order = 0;
   bool Load(const nlohmann::json& j, std::string&) override {
-    order = j.at("order").get<int>();  // a missing field throws and marks the file broken
+    order = JsonFields::At(j, "order").get<int>();  // a missing field throws and marks the file broken
     return true;
   }
 };
@@ -31,7 +33,7 @@ struct ToolAsset : ItemAsset {
   float power = 0;
   bool Load(const nlohmann::json& j, std::string& error) override {
     if (!ItemAsset::Load(j, error)) return false;
-    power = j.value("power", 0.0f);
+    power = JsonFields::Value(j, "power", 0.0f);
     if (power < 0) {
       error = "power must not be negative";
       return false;
@@ -44,9 +46,19 @@ struct ToolAsset : ItemAsset {
 struct SheetAsset : Asset {
   QuestAsset* palette = nullptr;
   bool Load(const nlohmann::json& j, std::string& error) override {
-    palette = ContentDatabase::LoadOne<QuestAsset>(j.at("palette").get<std::string>());
+    palette = ContentDatabase::LoadOne<QuestAsset>(JsonFields::At(j, "palette").get<std::string>());
     if (!palette) error = "the palette is missing";
     return palette != nullptr;
+  }
+};
+
+// A drop table, to show where in a file an unknown key sits.
+struct LootAsset : Asset {
+  std::vector<int> rewards;
+  bool Load(const nlohmann::json& j, std::string&) override {
+    JsonFields::Elsewhere(j, "template");
+    for (auto& d : JsonFields::Items(j, "drops")) rewards.push_back(JsonFields::Value(d, "reward", 0));
+    return true;
   }
 };
 
@@ -62,6 +74,7 @@ class ContentDatabaseTest : public ::testing::Test {
     ContentDatabase::RegisterType<ItemAsset>("ItemAsset");
     ContentDatabase::RegisterType<ToolAsset>("ToolAsset");
     ContentDatabase::RegisterType<SheetAsset>("SheetAsset");
+    ContentDatabase::RegisterType<LootAsset>("LootAsset");
     ContentDatabase::SetRoot(root_);
   }
   void TearDown() override {
@@ -160,11 +173,11 @@ TEST_F(ContentDatabaseTest, TemplateBlocksAreReadOrLoggedWithTheirPath) {
   Write("Enemies/bad.json", R"({"type":"ItemAsset","template":{"size":"big"}})");
   int size = 0;
   auto parse = [&size](const nlohmann::json& block, std::string& error) {
-    if (!block.value("size", nlohmann::json()).is_number()) {
+    if (!JsonFields::Value(block, "size", nlohmann::json()).is_number()) {
       error = "the field \"size\" must be a number";
       return false;
     }
-    size = block["size"].get<int>();
+    size = JsonFields::At(block, "size").get<int>();
     return true;
   };
   const struct {
@@ -186,6 +199,37 @@ TEST_F(ContentDatabaseTest, TemplateBlocksAreReadOrLoggedWithTheirPath) {
       EXPECT_EQ(log.Count(LogLevel::Error), 0u) << c.path;
   }
   EXPECT_EQ(size, 2);
+}
+
+// A misspelt key would silently keep its default: it is told with the file and the place in it,
+// once, and the file still loads. Remarks ("note", "about") are no keys.
+TEST_F(ContentDatabaseTest, UnknownKeysAreToldWithFileAndPlaceAndTheFileStillLoads) {
+  Write("Loot/Oak.json", R"({"type":"LootAsset","note":"a remark","drops":[{"reward":1},{"reward":2},{"rewrad":3}],
+                             "dorps":[]})");
+  Write("Loot/Clean.json", R"({"type":"LootAsset","about":"a remark","drops":[{"reward":4}]})");
+  Write("Enemies/typo.json", R"({"type":"LootAsset","template":{"size":2,"sise":3}})");
+  const std::string dir = root_.filename().string();
+  LogCapture log;
+  auto* oak = ContentDatabase::LoadOne<LootAsset>("Loot/Oak");
+  ASSERT_NE(oak, nullptr);
+  EXPECT_EQ(oak->rewards, (std::vector<int>{1, 2, 0}));
+  ASSERT_NE(ContentDatabase::LoadOne<LootAsset>("Loot/Clean"), nullptr);
+  EXPECT_THAT(KeyCheck::Reported(), ::testing::UnorderedElementsAre(dir + "/Loot/Oak.json: unknown key \"rewrad\" in drops[2]",
+                                                                    dir + "/Loot/Oak.json: unknown key \"dorps\""));
+  EXPECT_TRUE(log.Contains(dir + "/Loot/Oak.json: unknown key \"rewrad\" in drops[2]", LogLevel::Warning));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+
+  // A block read apart from its file's asset is checked by its own reader.
+  ASSERT_NE(ContentDatabase::LoadOne<LootAsset>("Enemies/typo"), nullptr);
+  EXPECT_EQ(KeyCheck::Reported().size(), 2u);
+  auto parse = [](const nlohmann::json& block, std::string&) { return JsonFields::Find(block, "size") != nullptr; };
+  EXPECT_TRUE(JsonFields::ReadTemplateBlock("Enemies/typo", "Enemy", parse));
+  EXPECT_EQ(KeyCheck::Reported().back(), dir + "/Enemies/typo.json: unknown key \"sise\" in template");
+
+  // Told once: loading everything again adds nothing.
+  ContentDatabase::LoadAll<Asset>();
+  JsonFields::ReadTemplateBlock("Enemies/typo", "Enemy", parse);
+  EXPECT_EQ(KeyCheck::Reported().size(), 3u);
 }
 
 TEST_F(ContentDatabaseTest, TypeRegisteredLaterStillLoadsItsFiles) {

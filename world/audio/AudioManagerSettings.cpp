@@ -3,6 +3,7 @@
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/Log.h"
 #include "world/audio/AudioManager.h"
+#include "engine/content/JsonFields.h"
 
 namespace Dunmarrow::Audio {
 
@@ -21,16 +22,16 @@ const std::vector<std::string>& AudioManagerSettings::ClipFields() {
 
 bool AudioManagerSettings::Load(const nlohmann::json& j, std::string& error) {
   if (!engine::ReadAssetRef(j, "mixer", mixer, error)) return false;
-  musicGroup = j.value("musicGroup", musicGroup);
-  sfxGroup = j.value("sfxGroup", sfxGroup);
-  ambianceGroup = j.value("ambianceGroup", ambianceGroup);
+  musicGroup = engine::JsonFields::Value(j, "musicGroup", musicGroup);
+  sfxGroup = engine::JsonFields::Value(j, "sfxGroup", sfxGroup);
+  ambianceGroup = engine::JsonFields::Value(j, "ambianceGroup", ambianceGroup);
   music.clear();
-  if (auto it = j.find("music"); it != j.end() && !it->is_null()) {
+  if (auto it = engine::JsonFields::Lookup(j, "music"); it != j.end() && !it->is_null()) {
     if (!it->is_object()) {
       error = "\"music\" must map track names (Main, Mines) to clips";
       return false;
     }
-    for (auto& [track, clip] : it->items()) {
+    for (auto& [track, clip] : engine::JsonFields::Table(*it).items()) {
       if (track != "Main" && track != "Mines") {
         error = "\"music\" names an unknown track \"" + track + "\" (Main, Mines)";
         return false;
@@ -48,17 +49,6 @@ bool AudioManagerSettings::Load(const nlohmann::json& j, std::string& error) {
   clips.clear();
   for (auto& f : ClipFields())
     if (!engine::ReadAssetRef(j, f, clips[f], error)) return false;
-  // A misspelt field would silently leave a sound out.
-  for (auto& [key, value] : j.items()) {
-    bool known = key == "type" || key == "mixer" || key == "musicGroup" || key == "sfxGroup" ||
-                 key == "ambianceGroup" || key == "music" || key == "note";
-    for (auto& f : ListFields()) known = known || key == f;
-    for (auto& f : ClipFields()) known = known || key == f;
-    if (!known) {
-      error = "unknown field \"" + key + "\"";
-      return false;
-    }
-  }
   return true;
 }
 

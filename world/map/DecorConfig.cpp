@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/content/JsonFields.h"
+
 namespace Dunmarrow::MapGeneration {
 
 bool DecorConfig::Load(const nlohmann::json& j, std::string& error) {
@@ -9,17 +11,17 @@ bool DecorConfig::Load(const nlohmann::json& j, std::string& error) {
     error = "a decoration's \"config\" must be an object";
     return false;
   }
-  weight = j.value("weight", weight);
-  minX = j.value("minX", minX);
-  if (auto it = j.find("maxX"); it != j.end()) maxX = it->is_null() ? std::numeric_limits<float>::infinity() : it->get<float>();
-  topBuffer = j.value("topBuffer", topBuffer);
-  bottomBuffer = j.value("bottomBuffer", bottomBuffer);
-  sideBuffer = j.value("sideBuffer", sideBuffer);
-  borderOnly = j.value("borderOnly", borderOnly);
-  topBorderOffset = j.value("topBorderOffset", topBorderOffset);
-  bottomBorderOffset = j.value("bottomBorderOffset", bottomBorderOffset);
-  leftBorderOffset = j.value("leftBorderOffset", leftBorderOffset);
-  rightBorderOffset = j.value("rightBorderOffset", rightBorderOffset);
+  weight = engine::JsonFields::Value(j, "weight", weight);
+  minX = engine::JsonFields::Value(j, "minX", minX);
+  if (auto it = engine::JsonFields::Lookup(j, "maxX"); it != j.end()) maxX = it->is_null() ? std::numeric_limits<float>::infinity() : it->get<float>();
+  topBuffer = engine::JsonFields::Value(j, "topBuffer", topBuffer);
+  bottomBuffer = engine::JsonFields::Value(j, "bottomBuffer", bottomBuffer);
+  sideBuffer = engine::JsonFields::Value(j, "sideBuffer", sideBuffer);
+  borderOnly = engine::JsonFields::Value(j, "borderOnly", borderOnly);
+  topBorderOffset = engine::JsonFields::Value(j, "topBorderOffset", topBorderOffset);
+  bottomBorderOffset = engine::JsonFields::Value(j, "bottomBorderOffset", bottomBorderOffset);
+  leftBorderOffset = engine::JsonFields::Value(j, "leftBorderOffset", leftBorderOffset);
+  rightBorderOffset = engine::JsonFields::Value(j, "rightBorderOffset", rightBorderOffset);
   if (std::isnan(weight) || std::isnan(minX) || std::isnan(maxX)) {
     error = "a decoration's weight and x window must be numbers";
     return false;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/tilemap/TileBase.h"
+#include "engine/content/JsonFields.h"
 
 namespace Dunmarrow::MapGeneration {
 
@@ -32,11 +33,11 @@ bool DecorEntry::Load(const nlohmann::json& j, std::string& error) {
     error = "every decoration must be an object";
     return false;
   }
-  Name = j.value("Name", std::string());
+  Name = engine::JsonFields::Value(j, "Name", std::string());
   if (!engine::ReadAssetRef(j, "tile", tile, error)) return false;
-  prefab = j.value("prefab", std::string());
-  randomFlipX = j.value("randomFlipX", false);
-  if (auto it = j.find("config"); it != j.end() && !it->is_null()) {
+  prefab = engine::JsonFields::Value(j, "prefab", std::string());
+  randomFlipX = engine::JsonFields::Value(j, "randomFlipX", false);
+  if (auto it = engine::JsonFields::Lookup(j, "config"); it != j.end() && !it->is_null()) {
     if (!config.Load(*it, error)) return false;
   }
   return true;

@@ -7,6 +7,7 @@
 #include "run/ambient/AmbientCreatureData.h"
 #include "world/map/TerrainSettings.h"
 #include "world/tasks/TaskData.h"
+#include "engine/content/JsonFields.h"
 
 namespace Dunmarrow::MapGeneration {
 
@@ -14,14 +15,14 @@ namespace {
 
 // An integer pair written [x, y] or {"x": .., "y": ..}.
 bool ReadPair(const nlohmann::json& j, const char* key, engine::Vec2i& out, std::string& error) {
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return true;
   if (it->is_array() && it->size() == 2 && (*it)[0].is_number_integer() && (*it)[1].is_number_integer()) {
     out = {(*it)[0].get<int>(), (*it)[1].get<int>()};
     return true;
   }
-  if (it->is_object() && it->contains("x") && it->contains("y")) {
-    out = {it->at("x").get<int>(), it->at("y").get<int>()};
+  if (it->is_object() && engine::JsonFields::Has(*it, "x") && engine::JsonFields::Has(*it, "y")) {
+    out = {engine::JsonFields::At(*it, "x").get<int>(), engine::JsonFields::At(*it, "y").get<int>()};
     return true;
   }
   error = std::string("\"") + key + "\" must be a pair of whole numbers [x, y]";
@@ -30,7 +31,7 @@ bool ReadPair(const nlohmann::json& j, const char* key, engine::Vec2i& out, std:
 
 bool ReadSection(const nlohmann::json& j, const char* key, const nlohmann::json*& out, std::string& error) {
   out = nullptr;
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_object()) {
     error = std::string("\"") + key + "\" must be an object";
@@ -42,7 +43,7 @@ bool ReadSection(const nlohmann::json& j, const char* key, const nlohmann::json*
 
 // A list of layer names, or the mask as a number.
 bool ReadMask(const nlohmann::json& j, const char* key, engine::LayerMask& out, std::string& error) {
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return true;
   if (it->is_number_unsigned() || it->is_number_integer()) {
     out = engine::LayerMask(static_cast<uint32_t>(it->get<int64_t>()));
@@ -65,7 +66,7 @@ bool ReadMask(const nlohmann::json& j, const char* key, engine::LayerMask& out, 
 }
 
 bool ReadCategory(const nlohmann::json& j, const char* key, Tasks::WeightedTaskCategory& out, std::string& error) {
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return true;
   if (!out.Load(*it, error)) {
     error = std::string("\"") + key + "\": " + error;
@@ -77,7 +78,7 @@ bool ReadCategory(const nlohmann::json& j, const char* key, Tasks::WeightedTaskC
 bool ReadCreatures(const nlohmann::json& j, std::vector<MapGenerationConfig::AmbientCreatureEntry>& out,
                    std::string& error) {
   out.clear();
-  auto it = j.find("ambientCreatures");
+  auto it = engine::JsonFields::Lookup(j, "ambientCreatures");
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_array()) {
     error = "\"ambientCreatures\" must be a list";
@@ -92,7 +93,7 @@ bool ReadCreatures(const nlohmann::json& j, std::vector<MapGenerationConfig::Amb
     if (!engine::ReadAssetRef(cj, "creature", e.creature, error) || !engine::ReadAssetRef(cj, "band", e.band, error) ||
         !ReadPair(cj, "perSegment", e.perSegment, error))
       return false;
-    if (auto n = cj.find("nearTasks"); n != cj.end() && !n->is_null()) {
+    if (auto n = engine::JsonFields::Lookup(cj, "nearTasks"); n != cj.end() && !n->is_null()) {
       if (!n->is_array()) {
         error = "\"nearTasks\" must be a list of task names";
         return false;
@@ -105,7 +106,7 @@ bool ReadCreatures(const nlohmann::json& j, std::vector<MapGenerationConfig::Amb
         e.nearTasks.push_back(t.get<std::string>());
       }
     }
-    e.nearDistance = cj.value("nearDistance", e.nearDistance);
+    e.nearDistance = engine::JsonFields::Value(cj, "nearDistance", e.nearDistance);
     out.push_back(std::move(e));
   }
   return true;
@@ -118,10 +119,10 @@ const TerrainSettings* MapGenerationConfig::MiddleTerrain() const { return tilem
 const TerrainSettings* MapGenerationConfig::TopTerrain() const { return tilemapChunkSettings.topTerrain.get(); }
 
 bool MapGenerationConfig::Load(const nlohmann::json& j, std::string& error) {
-  allowClouds = j.value("allowClouds", true);
-  heroStartY = j.value("heroStartY", 0.0f);
-  allowMaxDistanceReapGain = j.value("allowMaxDistanceReapGain", true);
-  musicTrack = j.value("musicTrack", std::string("Main"));
+  allowClouds = engine::JsonFields::Value(j, "allowClouds", true);
+  heroStartY = engine::JsonFields::Value(j, "heroStartY", 0.0f);
+  allowMaxDistanceReapGain = engine::JsonFields::Value(j, "allowMaxDistanceReapGain", true);
+  musicTrack = engine::JsonFields::Value(j, "musicTrack", std::string("Main"));
   if (!ReadCreatures(j, ambientCreatures, error)) return false;
 
   const nlohmann::json* s = nullptr;
@@ -135,24 +136,24 @@ bool MapGenerationConfig::Load(const nlohmann::json& j, std::string& error) {
         !engine::ReadAssetRef(*s, "middleTerrain", t.middleTerrain, error) ||
         !engine::ReadAssetRef(*s, "topTerrain", t.topTerrain, error))
       return false;
-    t.minAreaWidth = s->value("minAreaWidth", t.minAreaWidth);
-    t.edgeWaviness = s->value("edgeWaviness", t.edgeWaviness);
+    t.minAreaWidth = engine::JsonFields::Value(*s, "minAreaWidth", t.minAreaWidth);
+    t.edgeWaviness = engine::JsonFields::Value(*s, "edgeWaviness", t.edgeWaviness);
     if (!ReadPair(*s, "middleDepthRange", t.middleDepthRange, error)) return false;
     if (!ReadPair(*s, "topDepthRange", t.topDepthRange, error)) return false;
-    t.seed = s->value("seed", t.seed);
-    t.randomizeSeed = s->value("randomizeSeed", t.randomizeSeed);
+    t.seed = engine::JsonFields::Value(*s, "seed", t.seed);
+    t.randomizeSeed = engine::JsonFields::Value(*s, "randomizeSeed", t.randomizeSeed);
   }
 
   if (!ReadSection(j, "taskGeneratorSettings", s, error)) return false;
   if (s) {
     auto& p = taskGeneratorSettings;
-    p.minX = s->value("minX", p.minX);
-    p.height = s->value("height", p.height);
-    p.enemyDensity = s->value("enemyDensity", p.enemyDensity);
-    p.enemySpawnXOffset = s->value("enemySpawnXOffset", p.enemySpawnXOffset);
-    p.topBuffer = s->value("topBuffer", p.topBuffer);
-    p.bottomBuffer = s->value("bottomBuffer", p.bottomBuffer);
-    p.minTaskDistance = s->value("minTaskDistance", p.minTaskDistance);
+    p.minX = engine::JsonFields::Value(*s, "minX", p.minX);
+    p.height = engine::JsonFields::Value(*s, "height", p.height);
+    p.enemyDensity = engine::JsonFields::Value(*s, "enemyDensity", p.enemyDensity);
+    p.enemySpawnXOffset = engine::JsonFields::Value(*s, "enemySpawnXOffset", p.enemySpawnXOffset);
+    p.topBuffer = engine::JsonFields::Value(*s, "topBuffer", p.topBuffer);
+    p.bottomBuffer = engine::JsonFields::Value(*s, "bottomBuffer", p.bottomBuffer);
+    p.minTaskDistance = engine::JsonFields::Value(*s, "minTaskDistance", p.minTaskDistance);
     if (!ReadMask(*s, "blockingMask", p.blockingMask, error)) return false;
     if (!engine::ReadAssetRefList(*s, "enemies", p.enemies, error)) return false;
     if (!ReadCategory(*s, "woodcutting", p.woodcutting, error) || !ReadCategory(*s, "mining", p.mining, error) ||
@@ -160,7 +161,7 @@ bool MapGenerationConfig::Load(const nlohmann::json& j, std::string& error) {
         !ReadCategory(*s, "looting", p.looting, error))
       return false;
     p.npcTasks.clear();
-    if (auto it = s->find("npcTasks"); it != s->end() && !it->is_null()) {
+    if (auto it = engine::JsonFields::Lookup(*s, "npcTasks"); it != s->end() && !it->is_null()) {
       if (!it->is_array()) {
         error = "\"npcTasks\" must be a list";
         return false;
@@ -171,10 +172,10 @@ bool MapGenerationConfig::Load(const nlohmann::json& j, std::string& error) {
           return false;
         }
         ProceduralTaskSettings::NpcSpawnEntry e;
-        e.prefab = nj.value("prefab", std::string());
-        e.id = nj.value("id", std::string());
-        e.localX = nj.value("localX", 0.0f);
-        e.spawnOnlyOnce = nj.value("spawnOnlyOnce", true);
+        e.prefab = engine::JsonFields::Value(nj, "prefab", std::string());
+        e.id = engine::JsonFields::Value(nj, "id", std::string());
+        e.localX = engine::JsonFields::Value(nj, "localX", 0.0f);
+        e.spawnOnlyOnce = engine::JsonFields::Value(nj, "spawnOnlyOnce", true);
         if (!engine::ReadAssetRefList(nj, "spawnTerrains", e.spawnTerrains, error)) return false;
         p.npcTasks.push_back(std::move(e));
       }

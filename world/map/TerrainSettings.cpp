@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/tilemap/TileBase.h"
+#include "engine/content/JsonFields.h"
 
 namespace Dunmarrow::MapGeneration {
 
@@ -10,28 +11,28 @@ const engine::TileBase* TerrainSettings::Tile() const { return tile.get(); }
 
 bool TerrainSettings::Load(const nlohmann::json& j, std::string& error) {
   if (!engine::ReadAssetRef(j, "tile", tile, error)) return false;
-  if (auto it = j.find("taskSettings"); it != j.end() && !it->is_null()) {
+  if (auto it = engine::JsonFields::Lookup(j, "taskSettings"); it != j.end() && !it->is_null()) {
     if (!it->is_object()) {
       error = "\"taskSettings\" must be an object";
       return false;
     }
     const auto& t = *it;
-    taskSettings.taskDensity = t.value("taskDensity", taskSettings.taskDensity);
-    taskSettings.borderOnly = t.value("borderOnly", taskSettings.borderOnly);
-    taskSettings.topBorderOffset = t.value("topBorderOffset", taskSettings.topBorderOffset);
-    taskSettings.bottomBorderOffset = t.value("bottomBorderOffset", taskSettings.bottomBorderOffset);
-    taskSettings.leftBorderOffset = t.value("leftBorderOffset", taskSettings.leftBorderOffset);
-    taskSettings.rightBorderOffset = t.value("rightBorderOffset", taskSettings.rightBorderOffset);
-    taskSettings.addToTaskList = t.value("addToTaskList", taskSettings.addToTaskList);
+    taskSettings.taskDensity = engine::JsonFields::Value(t, "taskDensity", taskSettings.taskDensity);
+    taskSettings.borderOnly = engine::JsonFields::Value(t, "borderOnly", taskSettings.borderOnly);
+    taskSettings.topBorderOffset = engine::JsonFields::Value(t, "topBorderOffset", taskSettings.topBorderOffset);
+    taskSettings.bottomBorderOffset = engine::JsonFields::Value(t, "bottomBorderOffset", taskSettings.bottomBorderOffset);
+    taskSettings.leftBorderOffset = engine::JsonFields::Value(t, "leftBorderOffset", taskSettings.leftBorderOffset);
+    taskSettings.rightBorderOffset = engine::JsonFields::Value(t, "rightBorderOffset", taskSettings.rightBorderOffset);
+    taskSettings.addToTaskList = engine::JsonFields::Value(t, "addToTaskList", taskSettings.addToTaskList);
   }
-  if (auto it = j.find("decor"); it != j.end() && !it->is_null()) {
+  if (auto it = engine::JsonFields::Lookup(j, "decor"); it != j.end() && !it->is_null()) {
     if (!it->is_object()) {
       error = "\"decor\" must be an object with \"density\" and \"decor\"";
       return false;
     }
-    decor.density = it->value("density", decor.density);
+    decor.density = engine::JsonFields::Value(*it, "density", decor.density);
     decor.decor.clear();
-    if (auto list = it->find("decor"); list != it->end() && !list->is_null()) {
+    if (auto list = engine::JsonFields::Lookup(*it, "decor"); list != it->end() && !list->is_null()) {
       if (!list->is_array()) {
         error = "\"decor\".\"decor\" must be a list of decorations";
         return false;

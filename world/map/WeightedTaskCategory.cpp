@@ -1,6 +1,7 @@
 #include "world/map/WeightedTaskCategory.h"
 
 #include "world/tasks/TaskData.h"
+#include "engine/content/JsonFields.h"
 
 namespace Dunmarrow::Tasks {
 
@@ -9,7 +10,7 @@ bool WeightedTaskCategory::Load(const nlohmann::json& j, std::string& error) {
     error = "a task category must be an object with \"weight\" and \"tasks\"";
     return false;
   }
-  weight = j.value("weight", 1.0f);
+  weight = engine::JsonFields::Value(j, "weight", 1.0f);
   return engine::ReadAssetRefList(j, "tasks", tasks, error);
 }
 

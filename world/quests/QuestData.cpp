@@ -22,7 +22,7 @@ constexpr std::array<const char*, 11> kTypeNames{
     "Meet",     "CriticalStrike", "ResourcesGathered", "TasksCompleted", "CauldronMix"};
 
 bool ReadType(const json& j, QuestData::RequirementType& out, std::string& error) {
-  auto it = j.find("type");
+  auto it = engine::JsonFields::Lookup(j, "type");
   if (it == j.end() || it->is_null()) return true;
   if (it->is_number_integer()) {
     const int64_t v = it->get<int64_t>();
@@ -70,7 +70,7 @@ bool ReadReward(const json& j, QuestData::Reward& r, std::string& error) {
 template <typename T, typename Read>
 bool ReadList(const json& j, const char* key, std::vector<T>& out, Read read, std::string& error) {
   out.clear();
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_array()) {
     error = std::string("the field \"") + key + "\" must be a list";

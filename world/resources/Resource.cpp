@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/draw/Sprites.h"
+#include "engine/content/JsonFields.h"
 
 namespace Dunmarrow::Upgrades {
 
@@ -14,7 +15,7 @@ using nlohmann::json;
 const char* kCategories[] = {"Auto", "Farming", "Fishing", "Mining", "Woodcutting", "Looting", "Combat"};
 
 const json* Field(const json& j, const char* key) {
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   return it == j.end() || it->is_null() ? nullptr : &*it;
 }
 

@@ -1,5 +1,7 @@
 #include "world/resources/ResourceDrop.h"
 
+#include "engine/content/JsonFields.h"
+
 namespace Dunmarrow::Upgrades {
 
 namespace {
@@ -17,7 +19,7 @@ bool ReadInt(const json& v, const char* what, int& out, std::string& error) {
 }
 
 bool ReadFloat(const json& j, const char* key, float& out, std::string& error) {
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_number()) {
     error = std::string("the drop field \"") + key + "\" must be a number";
@@ -36,12 +38,12 @@ bool ResourceDrop::FromJson(const json& j, ResourceDrop& out, std::string& error
     return false;
   }
   if (!engine::ReadAssetRef(j, "resource", out.resource, error)) return false;
-  if (auto it = j.find("dropRange"); it != j.end() && !it->is_null()) {
+  if (auto it = engine::JsonFields::Lookup(j, "dropRange"); it != j.end() && !it->is_null()) {
     if (it->is_array() && it->size() == 2) {
       if (!ReadInt((*it)[0], "least", out.dropRange.x, error) || !ReadInt((*it)[1], "most", out.dropRange.y, error))
         return false;
-    } else if (it->is_object() && it->contains("x") && it->contains("y")) {
-      if (!ReadInt(it->at("x"), "x", out.dropRange.x, error) || !ReadInt(it->at("y"), "y", out.dropRange.y, error))
+    } else if (it->is_object() && engine::JsonFields::Has(*it, "x") && engine::JsonFields::Has(*it, "y")) {
+      if (!ReadInt(engine::JsonFields::At(*it, "x"), "x", out.dropRange.x, error) || !ReadInt(engine::JsonFields::At(*it, "y"), "y", out.dropRange.y, error))
         return false;
     } else {
       error = "\"dropRange\" must be [least, most]";
@@ -57,7 +59,7 @@ bool ResourceDrop::FromJson(const json& j, ResourceDrop& out, std::string& error
 bool ResourceDrop::ReadList(const json& j, const std::string& key, std::vector<ResourceDrop>& out,
                             std::string& error) {
   out.clear();
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_array()) {
     error = "the field \"" + key + "\" must be a list of drops";
@@ -79,7 +81,7 @@ bool ResourceDrop::ReadList(const json& j, const std::string& key, std::vector<R
 bool ResourceDrop::ReadChances(const json& j, const std::string& key, std::vector<float>& out,
                                std::string& error) {
   out.clear();
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_array()) {
     error = "the field \"" + key + "\" must be a list of numbers";

@@ -33,7 +33,7 @@ bool StatUpgrade::Load(const nlohmann::json& j, std::string& error) {
     error = "baseValue and statIncreasePerLevel must be finite numbers";
     return false;
   }
-  auto bands = j.find("thresholds");
+  auto bands = engine::JsonFields::Lookup(j, "thresholds");
   if (bands == j.end() || bands->is_null()) return true;
   if (!bands->is_array()) {
     error = "the field \"thresholds\" must be a list of level bands";
@@ -46,7 +46,7 @@ bool StatUpgrade::Load(const nlohmann::json& j, std::string& error) {
     }
     Threshold t;
     if (!ReadInt(b, "minLevel", t.minLevel, error) || !ReadInt(b, "maxLevel", t.maxLevel, error)) return false;
-    auto reqs = b.find("requirements");
+    auto reqs = engine::JsonFields::Lookup(b, "requirements");
     if (reqs != b.end() && !reqs->is_null()) {
       if (!reqs->is_array()) {
         error = "a band's \"requirements\" must be a list";

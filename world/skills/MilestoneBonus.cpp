@@ -7,6 +7,7 @@
 #include "world/skills/SkillJson.h"
 #include "world/services/IStatUpgradeController.h"
 #include "world/services/StatUpgrade.h"
+#include "engine/content/JsonFields.h"
 
 namespace Dunmarrow::Skills {
 
@@ -107,11 +108,11 @@ bool MilestoneBonus::Load(const nlohmann::json& j, std::string& error) {
   if (!SkillJson::Int(j, "levelRequirement", levelRequirement, error)) return false;
   if (!SkillJson::Text(j, "bonusDescription", bonusDescription, error)) return false;
   if (!SkillJson::Text(j, "bonusID", bonusID, error)) return false;
-  if (auto it = j.find("type"); it != j.end() && !it->is_null() && !ParseType(*it, type)) {
+  if (auto it = engine::JsonFields::Lookup(j, "type"); it != j.end() && !it->is_null() && !ParseType(*it, type)) {
     error = "the field \"type\" must be InstantTask, InstantKill, DoubleResources, DoubleXP, StatIncrease or SpawnWisp";
     return false;
   }
-  if (auto it = j.find("wispSpawnConfig"); it != j.end() && !it->is_null()) {
+  if (auto it = engine::JsonFields::Lookup(j, "wispSpawnConfig"); it != j.end() && !it->is_null()) {
     WispSpawnConfig config;
     if (!config.Load(*it, error)) return false;
     wispSpawnConfig = std::move(config);

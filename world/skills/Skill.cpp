@@ -4,6 +4,7 @@
 
 #include "engine/draw/Sprites.h"
 #include "world/skills/SkillJson.h"
+#include "engine/content/JsonFields.h"
 
 namespace Dunmarrow::Skills {
 
@@ -28,7 +29,7 @@ bool Skill::Load(const nlohmann::json& j, std::string& error) {
   if (!SkillJson::Float(j, "xpLevelMultiplier", xpLevelMultiplier, error)) return false;
   if (!SkillJson::Float(j, "taskSpeedPerLevel", taskSpeedPerLevel, error)) return false;
   milestones.clear();
-  auto it = j.find("milestones");
+  auto it = engine::JsonFields::Lookup(j, "milestones");
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_array()) {
     error = "the field \"milestones\" must be a list";

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "engine/content/JsonFields.h"
+
 namespace Dunmarrow::Skills {
 
 namespace {
 const nlohmann::json* Field(const nlohmann::json& j, const char* key) {
   if (!j.is_object()) return nullptr;
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return nullptr;
   return &*it;
 }

@@ -1,6 +1,7 @@
 #include "world/skills/WispSpawnConfig.h"
 
 #include "world/skills/Skill.h"
+#include "engine/content/JsonFields.h"
 
 namespace Dunmarrow {
 
@@ -22,7 +23,7 @@ bool WispSpawnConfig::Load(const nlohmann::json& j, std::string& error) {
     return false;
   }
   if (!engine::ReadAssetRefList(j, "capableSkills", capableSkills, error)) return false;
-  auto it = j.find("wispType");
+  auto it = engine::JsonFields::Lookup(j, "wispType");
   if (it == j.end() || it->is_null()) return true;
   if (it->is_string()) {
     const std::string name = it->get<std::string>();

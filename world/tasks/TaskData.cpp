@@ -51,6 +51,7 @@ const engine::Sprite* TaskData::TaskIconSprite() const {
 }
 
 bool TaskData::Load(const json& j, std::string& error) {
+  engine::JsonFields::Elsewhere(j, "template");  // read by TaskTemplates
   return ReadText(j, "taskName", taskName, error) && ReadInt(j, "taskID", taskID, error) &&
          ReadText(j, "taskIcon", taskIcon, error) &&
          engine::ReadAssetRef(j, "associatedSkill", associatedSkill, error) &&

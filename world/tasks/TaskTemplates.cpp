@@ -24,7 +24,7 @@ namespace {
 using nlohmann::json;
 
 bool Text(const json& j, const char* key, std::string& out, std::string& error) {
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_string()) {
     error = std::string("template field \"") + key + "\" must be a text";
@@ -36,7 +36,7 @@ bool Text(const json& j, const char* key, std::string& out, std::string& error) 
 
 bool TextList(const json& j, const char* key, std::vector<std::string>& out, std::string& error) {
   out.clear();
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_array()) {
     error = std::string("template field \"") + key + "\" must be a list of sprite ids";
@@ -53,7 +53,7 @@ bool TextList(const json& j, const char* key, std::vector<std::string>& out, std
 }
 
 bool Point(const json& j, const char* key, engine::Vec2& out, std::string& error) {
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
     error = std::string("template field \"") + key + "\" must be [x, y]";

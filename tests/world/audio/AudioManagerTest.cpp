@@ -11,6 +11,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentDatabase.h"
+#include "engine/content/KeyCheck.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/storage/Prefs.h"
@@ -514,8 +515,13 @@ TEST_F(AudioContentManagerTest, TheGamesAudioManagerResolvesEverySound) {
 TEST_F(AudioContentManagerTest, SettingsWithTyposOrMissingSoundsAreReported) {
   AudioManagerSettings s;
   std::string error;
-  EXPECT_FALSE(s.Load(nlohmann::json::parse(R"({"type":"AudioManagerSettings","woodcutingClips":["Chop1"]})"), error));
-  EXPECT_NE(error.find("woodcutingClips"), std::string::npos);
+  {
+    // A misspelt list is told by the content's key check; the file still loads.
+    const auto j = nlohmann::json::parse(R"({"woodcutingClips":["Chop1"]})");
+    engine::KeyCheck check("content/Audio/AudioManager.json", j);
+    EXPECT_TRUE(s.Load(j, error)) << error;
+    EXPECT_EQ(check.Finish(), std::vector<std::string>{"content/Audio/AudioManager.json: unknown key \"woodcutingClips\""});
+  }
   EXPECT_FALSE(s.Load(nlohmann::json::parse(R"({"music":{"Caves":"Mines"}})"), error));
   EXPECT_NE(error.find("Caves"), std::string::npos);
   ASSERT_TRUE(s.Load(nlohmann::json::parse(R"({"mixer":"MainMixer","slimeClips":["Slime1","NoSuchSound"]})"), error))

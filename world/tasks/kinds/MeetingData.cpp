@@ -18,7 +18,7 @@ constexpr auto ReadTexts = engine::JsonFields::ReadTextList;
 
 
 bool ReadPoint(const json& j, const char* key, engine::Vec2& out, std::string& error) {
-  auto it = j.find(key);
+  auto it = engine::JsonFields::Lookup(j, key);
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
     error = std::string("the field \"") + key + "\" must be [x, y]";
@@ -29,7 +29,7 @@ bool ReadPoint(const json& j, const char* key, engine::Vec2& out, std::string& e
 }
 
 bool ReadFps(const json& j, float& out, std::string& error) {
-  auto it = j.find("idleFps");
+  auto it = engine::JsonFields::Lookup(j, "idleFps");
   if (it == j.end() || it->is_null()) return true;
   if (!it->is_number() || !(it->get<float>() > 0) || !std::isfinite(it->get<float>())) {
     error = "the field \"idleFps\" must be a number above 0";
@@ -76,7 +76,7 @@ bool MeetingData::Load(const json& j, std::string& error) {
   if (!ReadFps(j, idleFps, error) || !ReadPoint(j, "chatPoint", chatPoint, error)) return false;
   if (!MakeIdle(name + " Idle", idleFrames, idleFps, idle_, error)) return false;
   companions.clear();
-  if (auto it = j.find("companions"); it != j.end() && !it->is_null()) {
+  if (auto it = engine::JsonFields::Lookup(j, "companions"); it != j.end() && !it->is_null()) {
     if (!it->is_array()) {
       error = "the field \"companions\" must be a list";
       return false;
