@@ -3,7 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/draw/SpriteRenderer.h"
 #include "foundation/utilities/AssetCache.h"
-#include "run/town/SpriteFlipbook.h"
+#include "world/props/SpriteFlipbook.h"
 #include "foundation/core/EventHandler.h"
 #include "quests/QuestManager.h"
 #include "world/quests/QuestData.h"

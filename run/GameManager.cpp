@@ -99,6 +99,11 @@ void GameManager::SetCurrentGenerationConfig(const MapGenerationConfig* config) 
   MapGeneration::MapGenerationConfig::current = config;
 }
 
+bool GameManager::DeathWindowShown() const {
+  const engine::GameObject* death = deathWindow.get();
+  return death && death->activeInHierarchy();
+}
+
 Hero::HeroController* GameManager::RunHero() const { return hero_.get(); }
 
 bool GameManager::RunActive() const {
@@ -402,7 +407,7 @@ engine::Routine GameManager::StartRunRoutine() {
     co_return;
   }
   taskController_ = list;
-  hero_ = list->hero.get();
+  hero_ = dynamic_cast<Hero::HeroController*>(list->hero.get());
   if (Hero::HeroController* h = hero_.get()) {
     h->gameObject()->SetActive(true);
     if (Hero::HeroHealth* health = h->GetComponent<Hero::HeroHealth>()) {

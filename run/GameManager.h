@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "foundation/utilities/Singleton.h"
+#include "world/services/IRunLoop.h"
 #include "run/MapGenerationButton.h"
 #include "world/services/IRunLoop.h"
 
@@ -122,12 +123,13 @@ class GameManager : public Utilities::Singleton<GameManager>, public Services::I
   float stallDistanceEpsilon = 0.01f;
 
   // ---- Read by other parts of the game ----
-  engine::GameObject* CurrentMap() const { return currentMap_.get(); }
-  const engine::Prefab* ReaperPrefab() const { return reaperPrefab; }
-  const engine::Prefab* WispPrefab() const { return wispPrefab; }
-  const engine::Prefab* GravestonePrefab() const { return gravestonePrefab; }
-  engine::Vec2 ReaperSpawnOffset() const { return reaperSpawnOffset; }
-  engine::GameObject* MeetingParent() const { return meetingParent.get(); }
+  engine::GameObject* CurrentMap() const override { return currentMap_.get(); }
+  const engine::Prefab* ReaperPrefab() const override { return reaperPrefab; }
+  const engine::Prefab* WispPrefab() const override { return wispPrefab; }
+  const engine::Prefab* GravestonePrefab() const override { return gravestonePrefab; }
+  engine::Vec2 ReaperSpawnOffset() const override { return reaperSpawnOffset; }
+  engine::GameObject* MeetingParent() const override { return meetingParent.get(); }
+  bool DeathWindowShown() const override;
   float BonusPercentPerKill() const { return bonusPercentPerKill; }
   const std::string& MildredQuestId() const override { return mildredQuestId; }
 
@@ -141,7 +143,7 @@ class GameManager : public Utilities::Singleton<GameManager>, public Services::I
   bool ReturnInProgress() const { return returning_; }
   bool RetreatQueued() const { return retreatQueued_; }
   bool ReturnOnDeathQueued() const { return returnOnDeathQueued_; }
-  bool HeroDead() const { return heroDead_; }
+  bool HeroDead() const override { return heroDead_; }
   bool RunEndedByDeath() const { return runEndedByDeath_; }
   bool RunEndedByReaper() const { return runEndedByReaper_; }
   bool PendingAutoRestartFromStall() const { return pendingAutoRestartFromStall_; }
@@ -165,8 +167,8 @@ class GameManager : public Utilities::Singleton<GameManager>, public Services::I
   void QueueReturnOnDeath();
   void OnDeathRunButton();
   void OnDeathReturnButton();
-  void EnsureAutoReturnOnReapIfQueued();
-  void ForceHandleHeroDeath();
+  void EnsureAutoReturnOnReapIfQueued() override;
+  void ForceHandleHeroDeath() override;
   void OnHeroDeath();
   static void DestroyAllWisps();
 

@@ -34,7 +34,7 @@
 #include "town/SaveSlotReferences.h"
 #include "world/audio/AudioManager.h"
 #include "world/audio/AudioSettingsUI.h"
-#include "run/GameManager.h"
+#include "world/services/IRunLoop.h"
 
 namespace Dunmarrow::UI {
 
@@ -332,8 +332,7 @@ std::string SettingsPanelUI::SlotKey(int index, const std::string& field) {
 std::string SettingsPanelUI::ShortTime(double seconds) { return CalcUtils::FormatTime(seconds, false, true, 0.6f, true, true); }
 
 bool SettingsPanelUI::RunMapExists() {
-  const GameManager* gm = GameManager::Instance();
-  return gm && gm->CurrentMap() != nullptr;
+  return Services::IRunLoop::Get().CurrentMap() != nullptr;
 }
 
 void SettingsPanelUI::RefreshAllSlots() {

@@ -30,7 +30,7 @@
 #include "actors/projectiles/Projectile.h"
 #include "actors/reaper/ReaperManager.h"
 #include "world/map/ReapLineSystem.h"
-#include "run/GameManager.h"
+#include "world/services/IRunLoop.h"
 #include "world/services/IBuffManager.h"
 #include "world/services/IMapUI.h"
 #include "world/stats/GameplayStatTracker.h"
@@ -469,26 +469,26 @@ void HeroBase::CheckReapDistance() {
   const float reap = MapGeneration::ReapLineSystem::ReapDistance(tracker, Buffs());
   if (gameObject()->position().x < reap) return;
 
-  GameManager* gm = GameManager::Instance();
+  Services::IRunLoop& run = Services::IRunLoop::Get();
   HeroHealth* health = health_ ? health_.get() : GetComponent<HeroHealth>();
-  if (!gm || !health || health->CurrentHealth() <= 0 || !gm->ReaperPrefab() || !gm->CurrentMap()) return;
+  if (!health || health->CurrentHealth() <= 0 || !run.ReaperPrefab() || !run.CurrentMap()) return;
 
   engine::Ref<engine::GameObject> hero = gameObject();
-  engine::Ref<GameManager> manager = gm;
-  auto onKill = [hero, manager] {
+  auto onKill = [hero] {
     engine::GameObject* h = hero.get();
     if (!h) return;
     const engine::Vec2 at = h->position();
     h->SetActive(false);
-    GameManager* m = manager.get();
-    if (m && m->GravestonePrefab() && m->CurrentMap())
-      if (engine::GameObject* stone = engine::Instantiate(*m->GravestonePrefab(), m->CurrentMap())) {
+    // Asked again when the reaper strikes: the loop that started the run may be gone.
+    Services::IRunLoop& m = Services::IRunLoop::Get();
+    if (m.GravestonePrefab() && m.CurrentMap())
+      if (engine::GameObject* stone = engine::Instantiate(*m.GravestonePrefab(), m.CurrentMap())) {
         stone->setPosition(at);
         stone->setLocalRotation(0);
       }
   };
-  Enemies::ReaperManager::Spawn(gm->ReaperPrefab(), gameObject(), gm->CurrentMap(), false, onKill,
-                                gm->ReaperSpawnOffset());
+  Enemies::ReaperManager::Spawn(run.ReaperPrefab(), gameObject(), run.CurrentMap(), false, onKill,
+                                run.ReaperSpawnOffset());
   reaperSpawnedByDistance_ = true;
 }
 

@@ -126,7 +126,7 @@ void Enemy::ApplyAgentSettings() {
 void Enemy::InitForSpawn() {
   Hero::HeroBase* hero = Hero::HeroController::Instance();
   if (!hero) {
-    if (auto* list = GetComponentInParent<Tasks::TaskController>()) hero = list->hero.get();
+    if (auto* list = GetComponentInParent<Tasks::TaskController>()) hero = dynamic_cast<Hero::HeroBase*>(list->hero.get());
   }
   heroController_ = hero;
   ++spawnSerial_;

@@ -1,4 +1,5 @@
 #include "actors/hero/HeroBase.h"
+#include "actors/hero/audio/HeroAudio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -369,6 +370,10 @@ void HeroBase::EnsureIdleWalkTarget() {
 // ---- Animation mirroring ----
 
 void HeroBase::PlaySecondaryAnimation(const std::string& stateName) { OnPlaySecondaryAnimation(stateName); }
+
+void HeroBase::PlayChestOpen() {
+  if (auto* audio = GetComponent<HeroAudio>()) audio->PlayChestOpen();
+}
 void HeroBase::SetSecondaryTrigger(const std::string& triggerName) { OnSetSecondaryTrigger(triggerName); }
 void HeroBase::ResetSecondaryTrigger(const std::string& triggerName) { OnResetSecondaryTrigger(triggerName); }
 

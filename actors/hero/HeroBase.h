@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "foundation/utilities/ISecondaryAnimatorTarget.h"
+#include "world/tasks/TaskWorker.h"
 #include "world/skills/MilestoneType.h"
 #include "world/services/ServiceSlot.h"
 
@@ -55,7 +56,7 @@ class HeroStats;
 // Lives on an object with a PathAgent, a PathDestinationSetter, an Animator and a
 // SpriteRenderer (taken from the object when not set), and for the main hero a HeroHealth.
 // Every collaborator is optional; without `stats` the actor does not behave at all.
-class HeroBase : public engine::Component, public Utilities::ISecondaryAnimatorTarget {
+class HeroBase : public Tasks::TaskWorker, public Utilities::ISecondaryAnimatorTarget {
  public:
   enum class State : int32_t { Idle = 0, MovingToTask = 1, PerformingTask = 2, Combat = 3 };
 
@@ -86,7 +87,7 @@ class HeroBase : public engine::Component, public Utilities::ISecondaryAnimatorT
 
   // ---- Task work ----
   // Hands the actor a task (or none); the task list calls it.
-  void SetTask(Tasks::ITask* task);
+  void SetTask(Tasks::ITask* task) override;
   // The actor takes no further tasks.
   void ClearTaskController();
   Tasks::TaskController* TaskCtrl() const;
@@ -99,13 +100,14 @@ class HeroBase : public engine::Component, public Utilities::ISecondaryAnimatorT
   void SetDestinationReached();
   bool IsAtDestination(engine::GameObject* dest) const;
 
-  bool IsWisp() const { return IsWispActor(); }
+  bool IsWisp() const override { return IsWispActor(); }
   bool InCombat() const { return state_ == State::Combat; }
   State state() const { return state_; }
   // The task being walked to or worked; null once its object is gone.
-  Tasks::ITask* CurrentTask() const;
+  Tasks::ITask* CurrentTask() const override;
   void SetCurrentTask(Tasks::ITask* task);
-  engine::Animator* Animator() const { return animator.get(); }
+  engine::Animator* Animator() const override { return animator.get(); }
+  void PlayChestOpen() override;
   engine::PathAgent* Agent() const { return ai_.get(); }
   engine::PathDestinationSetter* Setter() const { return setter_.get(); }
   HeroHealth* Health() const;
@@ -160,7 +162,7 @@ class HeroBase : public engine::Component, public Utilities::ISecondaryAnimatorT
   engine::GameObject* EngagedEnemyTarget(Enemies::Enemy* enemy) const;
 
   // ---- Animation mirroring (tasks and AnimatorUtils call these) ----
-  void PlaySecondaryAnimation(const std::string& stateName);
+  void PlaySecondaryAnimation(const std::string& stateName) override;
   void SetSecondaryTrigger(const std::string& triggerName) override;
   void ResetSecondaryTrigger(const std::string& triggerName) override;
 

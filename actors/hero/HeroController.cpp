@@ -14,6 +14,7 @@ void HeroController::Awake() {
   if (HeroController* old = Instance(); old && old != this) engine::Destroy(old->gameObject());
   instance_ = this;
   life_ = life();
+  SetMain(this);
   HeroStatSystem::Initialize(this);
 }
 
@@ -22,6 +23,7 @@ void HeroController::OnDestroy() {
   if (Instance() == this) {
     instance_ = nullptr;
     life_.reset();
+    ClearMain(this);
   }
 }
 

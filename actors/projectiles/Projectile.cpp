@@ -15,7 +15,7 @@
 #include "actors/reaper/ReaperManager.h"
 #include "world/skills/SkillController.h"
 #include "world/audio/ProjectileHitSfx.h"
-#include "run/GameManager.h"
+#include "world/services/IRunLoop.h"
 #include "world/stats/GameplayStatTracker.h"
 
 namespace Dunmarrow {
@@ -123,11 +123,11 @@ void Projectile::Hit() {
     if (auto* skills = FindSkills()) instantKill = skills->RollForEffect(combatSkill_, Skills::MilestoneType::InstantKill);
 
   if (instantKill) {
-    GameManager* gm = GameManager::Instance();
+    Services::IRunLoop& run = Services::IRunLoop::Get();
     Enemies::ReaperManager* reaper = nullptr;
-    if (gm && target)
-      reaper = Enemies::ReaperManager::Spawn(gm->ReaperPrefab(), target, nullptr, true, nullptr,
-                                             gm->ReaperSpawnOffset());
+    if (target)
+      reaper = Enemies::ReaperManager::Spawn(run.ReaperPrefab(), target, nullptr, true, nullptr,
+                                             run.ReaperSpawnOffset());
     if (!reaper && target) {
       const float h = targetHasHealth_ ? targetHasHealth_->CurrentHealth() : 0.0f;
       if (auto* base = target->GetComponent<HealthBase>())

@@ -14,7 +14,7 @@
 #include "world/health/IDamageable.h"
 #include "world/health/IHasHealth.h"
 #include "world/map/MapGenerationConfig.h"
-#include "run/GameManager.h"
+#include "world/services/IRunLoop.h"
 #include "world/services/IBuffManager.h"
 #include "world/stats/GameplayStatTracker.h"
 
@@ -135,7 +135,7 @@ void ReaperManager::KillTarget() {
   if (hero && tracker) {
     tracker->AddTimesReaped();
     if (hero->ReaperSpawnedByDistance()) {
-      const MapGeneration::MapGenerationConfig* recipe = GameManager::CurrentGenerationConfig();
+      const MapGeneration::MapGenerationConfig* recipe = MapGeneration::MapGenerationConfig::current;
       if (!recipe || recipe->allowMaxDistanceReapGain) {
         const Services::IBuffManager& buffs = Services::IBuffManager::Get();
         tracker->IncreaseMaxRunDistance(
@@ -149,11 +149,11 @@ void ReaperManager::KillTarget() {
   target_.reset();
   if (onKill) onKill();
 
-  if (hero)
-    if (auto* gm = GameManager::Instance()) {
-      gm->EnsureAutoReturnOnReapIfQueued();
-      gm->ForceHandleHeroDeath();
-    }
+  if (hero) {
+    Services::IRunLoop& run = Services::IRunLoop::Get();
+    run.EnsureAutoReturnOnReapIfQueued();
+    run.ForceHandleHeroDeath();
+  }
 }
 
 void ReaperManager::DestroySelf() { engine::Destroy(gameObject()); }

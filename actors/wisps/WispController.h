@@ -40,6 +40,7 @@ class WispController : public HeroBase {
 
   // ---- Summons state ----
   std::vector<const Skills::Skill*> capableSkills;  // empty: any
+  const std::vector<const Skills::Skill*>* CapableSkills() const override { return &capableSkills; }
   float lifetime = 10.0f;                           // +infinity: unlimited
   bool disableSkills = false;
   bool combatEnabled = false;

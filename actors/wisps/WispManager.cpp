@@ -11,7 +11,7 @@
 #include "world/skills/MilestoneWispSpawner.h"
 #include "world/skills/WispSpawnConfig.h"
 #include "actors/wisps/WispController.h"
-#include "run/GameManager.h"
+#include "world/services/IRunLoop.h"
 #include "world/services/IStatUpgradeController.h"
 #include "world/tasks/TaskController.h"
 
@@ -24,11 +24,11 @@ constexpr float kWispAlpha = 0.7f;
 
 WispController* WispManager::SpawnWisp(const std::vector<const Skills::Skill*>& skills, float duration,
                                        WispType type) {
-  GameManager* gm = GameManager::Instance();
+  const engine::Prefab* wispPrefab = Services::IRunLoop::Get().WispPrefab();
   HeroController* hero = HeroController::Instance();
-  if (!gm || !gm->WispPrefab() || !hero) return nullptr;
+  if (!wispPrefab || !hero) return nullptr;
 
-  engine::GameObject* go = Harrowick::Utilities::Pooling::PoolManager::Get(*gm->WispPrefab());
+  engine::GameObject* go = Harrowick::Utilities::Pooling::PoolManager::Get(*wispPrefab);
   if (!go) return nullptr;
   engine::GameObject* heroObject = hero->gameObject();
   go->SetParent(heroObject->parent(), true);

@@ -17,7 +17,7 @@
 #include "actors/wisps/WispController.h"
 #include "actors/wisps/WispManager.h"
 #include "progression/buffs/BuffRecipe.h"
-#include "run/GameManager.h"
+#include "world/services/IRunLoop.h"
 #include "world/stats/GameplayStatTracker.h"
 
 namespace Dunmarrow::Buffs {
@@ -362,10 +362,8 @@ void BuffManager::Tick(float dt) {
 bool BuffManager::HeroCanAutoCast() {
   const auto* tracker = Tracker();
   if (!tracker || !tracker->RunInProgress) return false;
-  if (const GameManager* gm = GameManager::Instance()) {
-    if (gm->HeroDead()) return false;
-    if (const engine::GameObject* death = gm->deathWindow.get(); death && death->activeInHierarchy()) return false;
-  }
+  const Services::IRunLoop& run = Services::IRunLoop::Get();
+  if (run.HeroDead() || run.DeathWindowShown()) return false;
   if (const Hero::HeroHealth* health = Hero::HeroHealth::Instance(); health && !health->IsAlive()) return false;
   return true;
 }

@@ -12,7 +12,7 @@
 #include "engine/tilemap/Tilemap.h"
 #include "engine/tilemap/TilemapRenderer.h"
 #include "run/RunCameraFollow.h"
-#include "run/town/SpriteFlipbook.h"
+#include "world/props/SpriteFlipbook.h"
 
 namespace Dunmarrow::UI {
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "world/tasks/TaskWorker.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/draw/SpriteRenderer.h"
 #include "foundation/core/StaticReferences.h"
@@ -34,14 +35,14 @@ class CountingTask : public engine::Component, public Dunmarrow::Tasks::ITask {
   bool BlocksMovement() const override { return blocks; }
   bool IsComplete() const override { return done; }
   void StartTask() override {}
-  void OnArrival(HeroBase*) override {
+  void OnArrival(Dunmarrow::Tasks::TaskWorker*) override {
     ++arrivals;
     if (completeOnArrival) done = true;
   }
-  void Tick(HeroBase*) override {
+  void Tick(Dunmarrow::Tasks::TaskWorker*) override {
     if (++ticks >= ticksToComplete) done = true;
   }
-  void OnInterrupt(HeroBase*) override { ++interrupts; }
+  void OnInterrupt(Dunmarrow::Tasks::TaskWorker*) override { ++interrupts; }
 };
 
 class FakeMapUI : public engine::Component, public Dunmarrow::Services::IMapUI {

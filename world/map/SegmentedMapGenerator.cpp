@@ -7,7 +7,7 @@
 #include "engine/nav/Pathfinder.h"
 #include "engine/physics/Physics2D.h"
 #include "foundation/utilities/pooling/PoolManager.h"
-#include "actors/hero/HeroController.h"
+#include "world/tasks/TaskWorker.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/map/ProceduralTaskGenerator.h"
 #include "world/map/TilemapChunkGenerator.h"
@@ -72,7 +72,7 @@ void SegmentedMapGenerator::Update() {
   if (abandoned_ || generating_ || segments_.size() < static_cast<size_t>(WindowSize)) return;
   Tasks::TaskController* list = controller.get();
   if (!list) return;
-  Hero::HeroController* hero = list->hero.get();
+  Tasks::TaskWorker* hero = list->hero.get();
   if (!hero) return;
   if (hero->gameObject()->position().x >= static_cast<float>(segments_[2].startX)) StartRoutine(ShiftSegments());
 }

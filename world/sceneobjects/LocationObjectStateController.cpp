@@ -3,13 +3,12 @@
 #include "foundation/core/EventHandler.h"
 #include "world/quests/QuestData.h"
 #include "world/quests/QuestUtils.h"
-#include "run/GameManager.h"
+#include "world/services/IRunLoop.h"
 
 namespace Dunmarrow {
 
 bool LocationObjectStateController::InRun() {
-  GameManager* gm = GameManager::Instance();
-  return gm && gm->CurrentMap();
+  return Services::IRunLoop::Get().CurrentMap() != nullptr;
 }
 
 void LocationObjectStateController::UpdateObjectStates() { UpdateObjectStates(InRun()); }

@@ -2,12 +2,19 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "world/services/ServiceSlot.h"
+
+namespace engine {
+class GameObject;
+struct Prefab;
+}  // namespace engine
 
 namespace Dunmarrow::Services {
 
-// What layers below the run loop read of it. The run loop registers itself; until then Get()
-// hands out the neutral one: no Mildred quest, and no death is ever raised.
+// What the layers below the run loop ask of it. The run loop registers itself; until it does
+// (and in tests without one) the neutral loop answers: no map, no templates, no Mildred quest,
+// the hero alive, nothing to do when he dies, and no death is heard.
 class IRunLoop {
  public:
   virtual ~IRunLoop() = default;
@@ -22,12 +29,27 @@ class IRunLoop {
   static void SetInstance(IRunLoop* loop) { slot_.Set(loop); }
   static void ClearInstance(IRunLoop* loop) { slot_.Clear(loop); }
 
+  // The run's map root (null in town) and where meetings open.
+  virtual engine::GameObject* CurrentMap() const { return nullptr; }
+  virtual engine::GameObject* MeetingParent() const { return nullptr; }
+  virtual const engine::Prefab* ReaperPrefab() const { return nullptr; }
+  virtual const engine::Prefab* WispPrefab() const { return nullptr; }
+  virtual const engine::Prefab* GravestonePrefab() const { return nullptr; }
+  virtual engine::Vec2 ReaperSpawnOffset() const { return {}; }
+  virtual bool HeroDead() const { return false; }
+  // The death window (run again / return) is showing.
+  virtual bool DeathWindowShown() const { return false; }
+
   // The quest whose hand-in brings Mildred onto the maps; empty for none.
   virtual const std::string& MildredQuestId() const {
     static const std::string none;
     return none;
   }
 
+  // The reaper has taken the hero: a queued return on death goes ahead, and the death is
+  // handled even when the hero's health never reached zero.
+  virtual void EnsureAutoReturnOnReapIfQueued() {}
+  virtual void ForceHandleHeroDeath() {}
   // Ends the current run without the retreat bonus, records it as abandoned and returns the
   // hero to town; nothing without a run loop.
   virtual void AbandonRun() {}
@@ -41,5 +63,6 @@ class IRunLoop {
  private:
   inline static ServiceSlot<IRunLoop> slot_;
 };
+
 
 }  // namespace Dunmarrow::Services

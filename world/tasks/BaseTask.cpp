@@ -1,10 +1,9 @@
 #include "world/tasks/BaseTask.h"
+#include "world/tasks/TaskWorker.h"
 
 #include <algorithm>
 
 #include "engine/core/Random.h"
-#include "actors/hero/HeroBase.h"
-#include "actors/hero/HeroController.h"
 #include "world/skills/SkillController.h"
 #include "world/services/IBuffManager.h"
 #include "world/tasks/TaskController.h"
@@ -38,21 +37,21 @@ engine::Routine BaseTask::AutoRemovalRoutine(float firstDelay, float interval) {
   }
 }
 
-bool BaseTask::Claim(Hero::HeroBase* hero) {
+bool BaseTask::Claim(Tasks::TaskWorker* hero) {
   if (!hero) return false;
-  Hero::HeroBase* holder = claimedBy_.get();
+  Tasks::TaskWorker* holder = claimedBy_.get();
   if (holder && holder != hero) return false;
   claimedBy_ = hero;
   return true;
 }
 
-void BaseTask::ReleaseClaim(Hero::HeroBase* hero) {
+void BaseTask::ReleaseClaim(Tasks::TaskWorker* hero) {
   if (!hero || claimedBy_.get() == hero) claimedBy_.reset();
 }
 
 void BaseTask::ClearClaim() { claimedBy_.reset(); }
 
-Hero::HeroBase* BaseTask::ClaimedBy() const { return claimedBy_.get(); }
+Tasks::TaskWorker* BaseTask::ClaimedBy() const { return claimedBy_.get(); }
 
 void BaseTask::NotifyCompleted() {
   if (completionNotified_) return;
@@ -70,7 +69,7 @@ bool BaseTask::ShouldInstantComplete() const {
 
 float BaseTask::GrantCompletionXP() {
   lastGrantedXp_ = 0;
-  Hero::HeroBase* holder = claimedBy_.get();
+  Tasks::TaskWorker* holder = claimedBy_.get();
   if (holder && holder->IsWisp()) return 0;
   if (!associatedSkill || !taskData) return 0;
   if (!(taskData->xpForCompletion > 0)) return 0;
@@ -89,13 +88,13 @@ TaskController* BaseTask::FindTaskController() {
   if (TaskController* cached = cachedTaskController_.get()) return cached;
   TaskController* found = TaskController::Instance();
   if (!found)
-    if (auto* hero = Hero::HeroController::Instance()) found = hero->GetComponentInParent<TaskController>();
+    if (auto* hero = Tasks::TaskWorker::Main()) found = hero->GetComponentInParent<TaskController>();
   cachedTaskController_ = found;
   return found;
 }
 
 void BaseTask::CheckAutoRemovalBehindHero() {
-  Hero::HeroController* hero = Hero::HeroController::Instance();
+  Tasks::TaskWorker* hero = Tasks::TaskWorker::Main();
   if (!hero || IsComplete()) return;
   engine::GameObject* target = Target();
   const float x = target ? target->position().x : gameObject()->position().x;

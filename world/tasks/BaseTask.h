@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "world/tasks/TaskWorker.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "world/tasks/ITask.h"
@@ -35,18 +36,18 @@ class BaseTask : public engine::Component, public ITask {
   engine::GameObject* Target() override = 0;
   void StartTask() override {}
   bool IsComplete() const override = 0;
-  void OnArrival(Hero::HeroBase* hero) override {}
-  void Tick(Hero::HeroBase* hero) override {}
-  void OnInterrupt(Hero::HeroBase* hero) override {}
+  void OnArrival(Tasks::TaskWorker* hero) override {}
+  void Tick(Tasks::TaskWorker* hero) override {}
+  void OnInterrupt(Tasks::TaskWorker* hero) override {}
   void OnEnable() override;
   void OnDisable() override;
 
   // False for no actor or while another actor holds the task; true also on a repeated claim.
-  bool Claim(Hero::HeroBase* hero);
+  bool Claim(Tasks::TaskWorker* hero);
   // Frees the task when `hero` holds it, or when `hero` is null.
-  void ReleaseClaim(Hero::HeroBase* hero);
+  void ReleaseClaim(Tasks::TaskWorker* hero);
   void ClearClaim();
-  Hero::HeroBase* ClaimedBy() const;
+  Tasks::TaskWorker* ClaimedBy() const;
   float LastGrantedXp() const { return lastGrantedXp_; }
   bool CompletionNotified() const { return completionNotified_; }
 
@@ -73,7 +74,7 @@ class BaseTask : public engine::Component, public ITask {
 
   bool completionNotified_ = false;
   float lastGrantedXp_ = 0;
-  engine::Ref<Hero::HeroBase> claimedBy_;
+  engine::Ref<Tasks::TaskWorker> claimedBy_;
   engine::Ref<TaskController> cachedTaskController_;
   bool autoRemovalScheduled_ = false;
   engine::RoutineHandle autoRemoval_;

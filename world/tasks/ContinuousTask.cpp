@@ -1,11 +1,11 @@
 #include "world/tasks/ContinuousTask.h"
+#include "world/tasks/TaskWorker.h"
 
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "foundation/utilities/AnimatorUtils.h"
-#include "actors/hero/HeroBase.h"
 #include "world/skills/SkillController.h"
 #include "world/services/IBuffManager.h"
 #include "world/tasks/TaskData.h"
@@ -36,7 +36,7 @@ float ContinuousTask::ScaledStep() const {
   return step;
 }
 
-void ContinuousTask::OnArrival(Hero::HeroBase* hero) {
+void ContinuousTask::OnArrival(Tasks::TaskWorker* hero) {
   // A finished task never pays out twice.
   if (isComplete_) return;
   if (ShouldInstantComplete()) {
@@ -51,19 +51,19 @@ void ContinuousTask::OnArrival(Hero::HeroBase* hero) {
   ShowProgressBar();
 }
 
-void ContinuousTask::Tick(Hero::HeroBase* hero) {
+void ContinuousTask::Tick(Tasks::TaskWorker* hero) {
   if (isComplete_) return;
   timer_ += ScaledStep();
   UpdateProgressBar();
   if (timer_ >= TaskDuration()) Complete(hero);
 }
 
-void ContinuousTask::OnInterrupt(Hero::HeroBase* hero) {
+void ContinuousTask::OnInterrupt(Tasks::TaskWorker* hero) {
   if (hero) Utilities::AnimatorUtils::SetTriggerAndReset(hero, hero->Animator(), InterruptTriggerName());
   HideProgressBar();
 }
 
-void ContinuousTask::Complete(Hero::HeroBase* hero) {
+void ContinuousTask::Complete(Tasks::TaskWorker* hero) {
   if (hero) Utilities::AnimatorUtils::SetTriggerAndReset(hero, hero->Animator(), CompletionTriggerName());
   isComplete_ = true;
   HideProgressBar();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "world/tasks/TaskWorker.h"
 #include "world/tasks/ResourceGeneratingTask.h"
 
 namespace Dunmarrow::Tasks {
@@ -20,9 +21,9 @@ class ContinuousTask : public ResourceGeneratingTask {
   bool BlocksMovement() const override { return true; }
   bool IsComplete() const override { return isComplete_; }
   void StartTask() override;
-  void OnArrival(Hero::HeroBase* hero) override;
-  void Tick(Hero::HeroBase* hero) override;
-  void OnInterrupt(Hero::HeroBase* hero) override;
+  void OnArrival(Tasks::TaskWorker* hero) override;
+  void Tick(Tasks::TaskWorker* hero) override;
+  void OnInterrupt(Tasks::TaskWorker* hero) override;
   void OnEnable() override;
 
   // The hero animator's state while working and the triggers that end it.
@@ -30,7 +31,7 @@ class ContinuousTask : public ResourceGeneratingTask {
   virtual std::string InterruptTriggerName() const = 0;
   virtual std::string CompletionTriggerName() const { return InterruptTriggerName(); }
   // The kinds' completion hook (final look).
-  virtual void OnTaskCompleted(Hero::HeroBase* hero) {}
+  virtual void OnTaskCompleted(Tasks::TaskWorker* hero) {}
 
   // taskData's duration, 0 without taskData.
   float TaskDuration() const;
@@ -44,7 +45,7 @@ class ContinuousTask : public ResourceGeneratingTask {
   // Frame time times the skill's and the buffs' task speed: the step the timer advances by.
   float ScaledStep() const;
   // Trigger, drops, experience, the kind's hook, the completion event.
-  void Complete(Hero::HeroBase* hero);
+  void Complete(Tasks::TaskWorker* hero);
 
  private:
   engine::GameObject* ProgressBarTarget() const;

@@ -1,4 +1,5 @@
 #include "world/tasks/FarmingTask.h"
+#include "world/tasks/TaskWorker.h"
 
 #include "engine/draw/SpriteRenderer.h"
 
@@ -38,12 +39,12 @@ void FarmingTask::StartTask() {
   if (!PlantShown()) SetPlantShown(true);
 }
 
-void FarmingTask::OnArrival(Hero::HeroBase* hero) {
+void FarmingTask::OnArrival(Tasks::TaskWorker* hero) {
   ContinuousTask::OnArrival(hero);
   if (!IsComplete()) SetWetShown(true);
 }
 
-void FarmingTask::Tick(Hero::HeroBase* hero) {
+void FarmingTask::Tick(Tasks::TaskWorker* hero) {
   const bool wasComplete = IsComplete();
   ContinuousTask::Tick(hero);
   if (!wasComplete) localTimer_ += ScaledStep();
@@ -70,12 +71,12 @@ void FarmingTask::Tick(Hero::HeroBase* hero) {
   }
 }
 
-void FarmingTask::OnInterrupt(Hero::HeroBase* hero) {
+void FarmingTask::OnInterrupt(Tasks::TaskWorker* hero) {
   ContinuousTask::OnInterrupt(hero);
   SetWetShown(false);
 }
 
-void FarmingTask::OnTaskCompleted(Hero::HeroBase* hero) {
+void FarmingTask::OnTaskCompleted(Tasks::TaskWorker* hero) {
   SetPlantShown(false);
   SetWetShown(false);
   SetIsExhausted(true);

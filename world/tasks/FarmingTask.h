@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "world/tasks/ContinuousTask.h"
+#include "world/tasks/TaskWorker.h"
 
 namespace engine {
 class Sprite;
@@ -25,11 +26,11 @@ class FarmingTask : public ContinuousTask {
   std::string AnimationName() const override { return "Water"; }
   std::string InterruptTriggerName() const override { return "StopWatering"; }
   void StartTask() override;
-  void OnArrival(Hero::HeroBase* hero) override;
-  void Tick(Hero::HeroBase* hero) override;
-  void OnInterrupt(Hero::HeroBase* hero) override;
+  void OnArrival(Tasks::TaskWorker* hero) override;
+  void Tick(Tasks::TaskWorker* hero) override;
+  void OnInterrupt(Tasks::TaskWorker* hero) override;
   void OnEnable() override;
-  void OnTaskCompleted(Hero::HeroBase* hero) override;
+  void OnTaskCompleted(Tasks::TaskWorker* hero) override;
 
   int CurrentStage() const { return currentStage_; }
   float LocalTimer() const { return localTimer_; }

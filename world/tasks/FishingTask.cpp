@@ -1,7 +1,7 @@
 #include "world/tasks/FishingTask.h"
+#include "world/tasks/TaskWorker.h"
 
 #include "engine/anim/Animator.h"
-#include "actors/hero/HeroBase.h"
 
 namespace Dunmarrow::Tasks {
 
@@ -10,7 +10,7 @@ engine::GameObject* FishingTask::Target() {
   return p ? p : gameObject();
 }
 
-void FishingTask::OnInterrupt(Hero::HeroBase* hero) {
+void FishingTask::OnInterrupt(Tasks::TaskWorker* hero) {
   ContinuousTask::OnInterrupt(hero);
   if (!hero) return;
   if (engine::Animator* a = hero->Animator()) a->Play("Idle");

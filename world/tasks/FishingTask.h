@@ -1,5 +1,6 @@
 #pragma once
 #include "world/tasks/ContinuousTask.h"
+#include "world/tasks/TaskWorker.h"
 
 namespace Dunmarrow::Tasks {
 
@@ -13,7 +14,7 @@ class FishingTask : public ContinuousTask {
   std::string AnimationName() const override { return "Fishing"; }
   std::string InterruptTriggerName() const override { return ""; }
   std::string CompletionTriggerName() const override { return "CatchFish"; }
-  void OnInterrupt(Hero::HeroBase* hero) override;
+  void OnInterrupt(Tasks::TaskWorker* hero) override;
 };
 
 }  // namespace Dunmarrow::Tasks

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/GameObject.h"
+#include "world/tasks/TaskWorker.h"
 #include "foundation/utilities/pooling/IEnabledOnPoolGet.h"
 
 namespace Dunmarrow::Hero {
@@ -21,9 +22,9 @@ class ITask : public Harrowick::Utilities::Pooling::IEnabledOnPoolGet {
   virtual bool IsComplete() const = 0;
   // Resets the task's progress.
   virtual void StartTask() = 0;
-  virtual void OnArrival(Hero::HeroBase* hero) = 0;
-  virtual void Tick(Hero::HeroBase* hero) = 0;
-  virtual void OnInterrupt(Hero::HeroBase* hero) = 0;
+  virtual void OnArrival(Tasks::TaskWorker* hero) = 0;
+  virtual void Tick(Tasks::TaskWorker* hero) = 0;
+  virtual void OnInterrupt(Tasks::TaskWorker* hero) = 0;
 };
 
 }  // namespace Dunmarrow::Tasks

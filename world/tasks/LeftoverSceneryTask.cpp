@@ -1,4 +1,5 @@
 #include "world/tasks/LeftoverSceneryTask.h"
+#include "world/tasks/TaskWorker.h"
 
 #include "engine/draw/SpriteRenderer.h"
 
@@ -24,12 +25,12 @@ void LeftoverSceneryTask::OnEnable() {
   if (engine::SpriteRenderer* r = spriteRenderer.get(); r && originalSprite_) r->setSprite(originalSprite_);
 }
 
-void LeftoverSceneryTask::Tick(Hero::HeroBase* hero) {
+void LeftoverSceneryTask::Tick(Tasks::TaskWorker* hero) {
   ContinuousTask::Tick(hero);
   if (IsComplete() && !leftStanding_) LeaveLeftover();
 }
 
-void LeftoverSceneryTask::OnTaskCompleted(Hero::HeroBase* hero) { LeaveLeftover(); }
+void LeftoverSceneryTask::OnTaskCompleted(Tasks::TaskWorker* hero) { LeaveLeftover(); }
 
 void LeftoverSceneryTask::LeaveLeftover() {
   if (leftStanding_) return;

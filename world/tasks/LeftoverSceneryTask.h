@@ -1,5 +1,6 @@
 #pragma once
 #include "world/tasks/ContinuousTask.h"
+#include "world/tasks/TaskWorker.h"
 
 namespace engine {
 class Sprite;
@@ -18,9 +19,9 @@ class LeftoverSceneryTask : public ContinuousTask {
 
   engine::GameObject* Target() override;
   void StartTask() override;
-  void Tick(Hero::HeroBase* hero) override;
+  void Tick(Tasks::TaskWorker* hero) override;
   void OnEnable() override;
-  void OnTaskCompleted(Hero::HeroBase* hero) override;
+  void OnTaskCompleted(Tasks::TaskWorker* hero) override;
 
  protected:
   // Where the hero stands to work; the object itself when none.

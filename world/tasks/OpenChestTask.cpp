@@ -1,11 +1,10 @@
 #include "world/tasks/OpenChestTask.h"
+#include "world/tasks/TaskWorker.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/draw/SpriteRenderer.h"
-#include "actors/hero/HeroBase.h"
-#include "actors/hero/audio/HeroAudio.h"
 
 namespace Dunmarrow::Tasks {
 
@@ -37,22 +36,15 @@ void OpenChestTask::OnEnable() {
   ShowClosed();
 }
 
-void OpenChestTask::FindHeroAudio(Hero::HeroBase* hero) {
-  if (heroAudio_ || !hero) return;
-  if (auto* audio = hero->GetComponent<Hero::HeroAudio>()) heroAudio_ = audio;
-}
-
-void OpenChestTask::OnArrival(Hero::HeroBase* hero) {
+void OpenChestTask::OnArrival(Tasks::TaskWorker* hero) {
   ContinuousTask::OnArrival(hero);
-  FindHeroAudio(hero);
 }
 
-void OpenChestTask::PlayOpenSound(Hero::HeroBase* hero) {
-  FindHeroAudio(hero);
-  if (Hero::HeroAudio* audio = heroAudio_.get()) audio->PlayChestOpen();
+void OpenChestTask::PlayOpenSound(Tasks::TaskWorker* hero) {
+  if (hero) hero->PlayChestOpen();
 }
 
-void OpenChestTask::Tick(Hero::HeroBase* hero) {
+void OpenChestTask::Tick(Tasks::TaskWorker* hero) {
   const bool wasComplete = IsComplete();
   ContinuousTask::Tick(hero);
   if (!wasComplete) localTimer_ += ScaledStep();
@@ -80,12 +72,12 @@ void OpenChestTask::Tick(Hero::HeroBase* hero) {
   }
 }
 
-void OpenChestTask::OnInterrupt(Hero::HeroBase* hero) {
+void OpenChestTask::OnInterrupt(Tasks::TaskWorker* hero) {
   ContinuousTask::OnInterrupt(hero);
   ShowClosed();
 }
 
-void OpenChestTask::OnTaskCompleted(Hero::HeroBase* hero) {
+void OpenChestTask::OnTaskCompleted(Tasks::TaskWorker* hero) {
   if (engine::SpriteRenderer* r = spriteRenderer.get(); r && !openStages.empty())
     if (const engine::Sprite* last = openStages.back()) r->setSprite(last);
   SetIsExhausted(true);

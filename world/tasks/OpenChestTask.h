@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "world/tasks/ContinuousTask.h"
+#include "world/tasks/TaskWorker.h"
 
 namespace engine {
 class Sprite;
@@ -29,28 +30,24 @@ class OpenChestTask : public ContinuousTask {
   std::string AnimationName() const override { return "Loot"; }
   std::string InterruptTriggerName() const override { return "StopLooting"; }
   void StartTask() override;
-  void OnArrival(Hero::HeroBase* hero) override;
-  void Tick(Hero::HeroBase* hero) override;
-  void OnInterrupt(Hero::HeroBase* hero) override;
+  void OnArrival(Tasks::TaskWorker* hero) override;
+  void Tick(Tasks::TaskWorker* hero) override;
+  void OnInterrupt(Tasks::TaskWorker* hero) override;
   void OnEnable() override;
-  void OnTaskCompleted(Hero::HeroBase* hero) override;
+  void OnTaskCompleted(Tasks::TaskWorker* hero) override;
 
   int CurrentFrameIndex() const { return currentFrameIndex_; }
   bool PlayedOpenSfx() const { return playedOpenSfx_; }
-  // The sounds of the hero who opens it, found on arrival.
-  Hero::HeroAudio* HeroAudio() const { return heroAudio_.get(); }
 
  private:
   void ShowClosed();
-  void FindHeroAudio(Hero::HeroBase* hero);
-  void PlayOpenSound(Hero::HeroBase* hero);
+  void PlayOpenSound(Tasks::TaskWorker* hero);
 
   float localTimer_ = 0;
   float duration_ = 0;
   int currentFrameIndex_ = -1;
   const engine::Sprite* initialClosedSprite_ = nullptr;
   bool playedOpenSfx_ = false;
-  engine::Ref<Hero::HeroAudio> heroAudio_;
 };
 
 }  // namespace Dunmarrow::Tasks

@@ -1,4 +1,5 @@
 #include "world/tasks/TaskController.h"
+#include "world/tasks/TaskWorker.h"
 
 #include <cxxabi.h>
 
@@ -14,12 +15,9 @@
 #include "engine/draw/Camera.h"
 #include "engine/nav/Pathfinder.h"
 #include "foundation/utilities/pooling/PoolManager.h"
-#include "actors/hero/HeroBase.h"
-#include "actors/hero/HeroController.h"
 #include "world/health/HealthBase.h"
 #include "actors/enemies/Enemy.h"
 #include "actors/enemies/Health.h"
-#include "actors/wisps/WispController.h"
 #include "world/stats/GameplayStatTracker.h"
 #include "world/tasks/BaseTask.h"
 #include "world/tasks/ITask.h"
@@ -127,10 +125,15 @@ void TaskController::Unsubscribe(Entry& e) {
   e.completedToken = 0;
 }
 
-Hero::HeroBase* TaskController::MainHero() const { return hero.get(); }
+Tasks::TaskWorker* TaskController::MainHero() const { return hero.get(); }
 
 void TaskController::FindHero() {
-  if (!hero) hero = GetComponentInChildren<Hero::HeroController>(true);
+  if (hero) return;
+  for (TaskWorker* w : gameObject()->GetComponentsInChildren<TaskWorker>(true))
+    if (!w->IsWisp()) {
+      hero = w;
+      return;
+    }
 }
 
 void TaskController::FindCamera() {
@@ -232,7 +235,7 @@ void TaskController::ResetTasks(bool preserveOrder) {
   if (!preserveOrder) SortTaskListsByProximity();
   pendingSort_ = false;
   lastSortedFrame_ = engine::Time::frameCount();
-  if (Hero::HeroBase* h = MainHero()) {
+  if (Tasks::TaskWorker* h = MainHero()) {
     h->SetTask(nullptr);
     SelectEarliestTask(h);
   }
@@ -306,7 +309,7 @@ void TaskController::RemoveTaskAt(int index) {
   if (index < 0 || index >= TaskCount()) return;
   Entry e = tasks_[static_cast<size_t>(index)];
   const bool missing = EntryMissing(e);
-  Hero::HeroBase* mainHero = MainHero();
+  Tasks::TaskWorker* mainHero = MainHero();
   const bool wasCurrent = !missing && mainHero && mainHero->CurrentTask() == e.task;
   const bool complete = !missing && e.task->IsComplete();
   BaseTask* base = missing ? nullptr : e.base;
@@ -338,7 +341,7 @@ void TaskController::RemoveTaskAt(int index) {
   if (currentIndex_ >= index) --currentIndex_;
 
   if (wasCurrent) {
-    if (Hero::HeroBase* h = MainHero()) {
+    if (Tasks::TaskWorker* h = MainHero()) {
       h->SetTask(nullptr);
       SelectEarliestTask(h);
     }
@@ -354,7 +357,7 @@ void TaskController::RemoveCompletedTasks() {
 }
 
 void TaskController::ReselectIfCurrentLost() {
-  Hero::HeroBase* h = MainHero();
+  Tasks::TaskWorker* h = MainHero();
   if (!h) return;
   ITask* current = h->CurrentTask();
   if (!current || current->IsComplete() || IndexOf(current) < 0) {
@@ -365,7 +368,7 @@ void TaskController::ReselectIfCurrentLost() {
 
 void TaskController::Prune() {
   bool removed = false;
-  Hero::HeroBase* h = MainHero();
+  Tasks::TaskWorker* h = MainHero();
   for (int i = TaskCount() - 1; i >= 0; --i) {
     if (i >= TaskCount()) continue;
     const Entry& e = tasks_[static_cast<size_t>(i)];
@@ -446,7 +449,7 @@ void TaskController::SortTaskListsByProximity() {
   }
   tasks_.clear();
   taskObjects_.clear();
-  Hero::HeroBase* h = MainHero();
+  Tasks::TaskWorker* h = MainHero();
   engine::Vec2 current = h ? h->gameObject()->position() : engine::Vec2{0, 0};
 
   while (!candidates.empty()) {
@@ -479,13 +482,13 @@ void TaskController::SortTaskListsByProximity() {
 
 // ---- selection ----
 
-void TaskController::SelectEarliestTask(Hero::HeroBase* targetHero) {
+void TaskController::SelectEarliestTask(Tasks::TaskWorker* targetHero) {
   // Wisps with a list of capable skills take only those; everyone else takes any task.
-  if (auto* w = dynamic_cast<Hero::WispController*>(targetHero); w && !w->capableSkills.empty()) {
-    if (w->capableSkills.size() == 1)
-      SelectEarliestTask(targetHero, w->capableSkills.front());
+  if (const auto* skills = targetHero ? targetHero->CapableSkills() : nullptr; skills && !skills->empty()) {
+    if (skills->size() == 1)
+      SelectEarliestTask(targetHero, skills->front());
     else
-      SelectEarliestTask(targetHero, w->capableSkills);
+      SelectEarliestTask(targetHero, *skills);
     return;
   }
   SelectEarliestTask(targetHero, static_cast<const Skills::Skill*>(nullptr));
@@ -493,13 +496,13 @@ void TaskController::SelectEarliestTask(Hero::HeroBase* targetHero) {
 
 void TaskController::SelectEarliestTask() { SelectEarliestTask(MainHero()); }
 
-void TaskController::SelectEarliestTask(Hero::HeroBase* targetHero, const Skills::Skill* requiredSkill) {
+void TaskController::SelectEarliestTask(Tasks::TaskWorker* targetHero, const Skills::Skill* requiredSkill) {
   SelectWith(targetHero, [requiredSkill](const BaseTask& t) {
     return !requiredSkill || t.associatedSkill == requiredSkill;
   });
 }
 
-void TaskController::SelectEarliestTask(Hero::HeroBase* targetHero,
+void TaskController::SelectEarliestTask(Tasks::TaskWorker* targetHero,
                                         const std::vector<const Skills::Skill*>& allowedSkills) {
   SelectWith(targetHero, [&allowedSkills](const BaseTask& t) {
     return allowedSkills.empty() ||
@@ -508,7 +511,7 @@ void TaskController::SelectEarliestTask(Hero::HeroBase* targetHero,
 }
 
 template <typename Accept>
-void TaskController::SelectWith(Hero::HeroBase* targetHero, Accept accept) {
+void TaskController::SelectWith(Tasks::TaskWorker* targetHero, Accept accept) {
   if (!targetHero) return;
   RemoveCompletedTasks();
   const bool wisp = targetHero->IsWisp();
@@ -518,7 +521,7 @@ void TaskController::SelectWith(Hero::HeroBase* targetHero, Accept accept) {
     if (EntryMissing(e) || e.task->IsComplete()) continue;
     if (wisp && !IsTaskOnScreen(e.task)) continue;
     if (e.base) {
-      Hero::HeroBase* holder = e.base->ClaimedBy();
+      Tasks::TaskWorker* holder = e.base->ClaimedBy();
       if (holder && holder != targetHero) continue;
       if (!accept(*e.base)) continue;
     }
@@ -576,7 +579,7 @@ bool TaskController::HasVisibleTasks() {
   return false;
 }
 
-bool TaskController::HasVisibleTasksForHero(Hero::HeroBase* actor) {
+bool TaskController::HasVisibleTasksForHero(Tasks::TaskWorker* actor) {
   if (!actor) return HasVisibleTasks();
   const bool wisp = actor->IsWisp();
   for (int i = 0; i < TaskCount(); ++i) {
@@ -584,10 +587,10 @@ bool TaskController::HasVisibleTasksForHero(Hero::HeroBase* actor) {
     if (EntryMissing(e) || e.task->IsComplete()) continue;
     if (wisp && !IsTaskOnScreen(e.task)) continue;
     if (!e.base) return true;
-    Hero::HeroBase* holder = e.base->ClaimedBy();
+    Tasks::TaskWorker* holder = e.base->ClaimedBy();
     if (holder && holder != actor) continue;
-    if (auto* w = dynamic_cast<Hero::WispController*>(actor); w && !w->capableSkills.empty() &&
-        std::find(w->capableSkills.begin(), w->capableSkills.end(), e.base->associatedSkill) == w->capableSkills.end())
+    if (const auto* skills = actor->CapableSkills(); skills && !skills->empty() &&
+        std::find(skills->begin(), skills->end(), e.base->associatedSkill) == skills->end())
       continue;
     return true;
   }

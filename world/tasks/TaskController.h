@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "world/tasks/TaskWorker.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 
@@ -12,10 +13,6 @@ namespace engine {
 class Camera;
 class Pathfinder;
 }  // namespace engine
-namespace Dunmarrow::Hero {
-class HeroBase;
-class HeroController;
-}  // namespace Dunmarrow::Hero
 namespace Dunmarrow::Skills {
 class Skill;
 }
@@ -40,7 +37,7 @@ class TaskController : public engine::Component {
 
   // Set by the map template (defaults apply when not).
   engine::Ref<engine::Pathfinder> pathfinder;
-  engine::Ref<Hero::HeroController> hero;  // found among the children when missing
+  engine::Ref<TaskWorker> hero;  // the main hero; found among the children when missing
   engine::Ref<engine::Camera> mapCamera;    // found among the children when missing
   int enemyMask = ~0;                       // authored; nothing reads it
   float maxBacktrackDistance = -1;          // < 0: no limit
@@ -81,16 +78,16 @@ class TaskController : public engine::Component {
   bool SortPending() const { return pendingSort_; }
   void SortTaskListsByProximity();
 
-  void SelectEarliestTask(Hero::HeroBase* targetHero);
+  void SelectEarliestTask(Tasks::TaskWorker* targetHero);
   void SelectEarliestTask();
   // Only tasks of that skill (any when it is null).
-  void SelectEarliestTask(Hero::HeroBase* targetHero, const Skills::Skill* requiredSkill);
+  void SelectEarliestTask(Tasks::TaskWorker* targetHero, const Skills::Skill* requiredSkill);
   // Only tasks whose skill is in the list (any when it is empty).
-  void SelectEarliestTask(Hero::HeroBase* targetHero, const std::vector<const Skills::Skill*>& allowedSkills);
+  void SelectEarliestTask(Tasks::TaskWorker* targetHero, const std::vector<const Skills::Skill*>& allowedSkills);
 
   bool IsTaskOnScreen(ITask* task);
   bool HasVisibleTasks();
-  bool HasVisibleTasksForHero(Hero::HeroBase* actor);
+  bool HasVisibleTasksForHero(Tasks::TaskWorker* actor);
 
   // Handler of every taken-in task's TaskCompleted.
   void OnTaskCompleted(ITask* task);
@@ -123,7 +120,7 @@ class TaskController : public engine::Component {
 
   void FindHero();
   void FindCamera();
-  Hero::HeroBase* MainHero() const;
+  Tasks::TaskWorker* MainHero() const;
   void TakeIn(engine::GameObject* obj);
   void Subscribe(Entry& e);
   void Unsubscribe(Entry& e);
@@ -136,7 +133,7 @@ class TaskController : public engine::Component {
   void ReleaseOrDisable(ITask* task, engine::GameObject* obj);
   void ReselectIfCurrentLost();
   template <typename Accept>
-  void SelectWith(Hero::HeroBase* targetHero, Accept accept);
+  void SelectWith(Tasks::TaskWorker* targetHero, Accept accept);
   void AfterUpdates();
   static uint64_t KeyOf(const ITask* task);
 

@@ -196,7 +196,6 @@ TEST_F(TaskKindsTest, AChestOpensOverItsLastHalfSecondAndCreaksOnce) {
   };
   chest->StartTask();
   chest->OnArrival(hero);
-  EXPECT_EQ(chest->HeroAudio(), hero->GetComponent<Dunmarrow::Hero::HeroAudio>());
   work(2.45);
   EXPECT_EQ(chest->CurrentFrameIndex(), -1);
   EXPECT_FALSE(chest->PlayedOpenSfx());

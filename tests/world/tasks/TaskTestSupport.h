@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/content/ContentDatabase.h"
+#include "world/tasks/TaskWorker.h"
 #include "engine/core/Runtime.h"
 #include "engine/nav/PathAgent.h"
 #include "engine/nav/PathDestinationSetter.h"
@@ -67,7 +68,7 @@ class StubWork : public ContinuousTask {
   engine::GameObject* Target() override { return gameObject(); }
   std::string AnimationName() const override { return "Work"; }
   std::string InterruptTriggerName() const override { return "StopWork"; }
-  void OnTaskCompleted(HeroBase*) override { ++hookCalls; }
+  void OnTaskCompleted(Dunmarrow::Tasks::TaskWorker*) override { ++hookCalls; }
 };
 
 // A Wisp stand-in: an actor that is not the main hero.

@@ -1,10 +1,11 @@
 #include "world/tasks/kinds/TalkToNpcTask.h"
+#include "world/tasks/TaskWorker.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "foundation/core/Oracle.h"
 #include "foundation/core/StaticReferences.h"
-#include "run/GameManager.h"
+#include "world/services/IRunLoop.h"
 #include "world/tasks/kinds/IQuestManager.h"
 #include "world/tasks/kinds/MeetingDialogueGuard.h"
 #include "world/ui/MeetingController.h"
@@ -24,11 +25,10 @@ void TalkToNpcTask::StartTask() {
   if (!npcId.empty()) StaticReferences::ActiveNpcMeetings().erase(npcId);
 }
 
-void TalkToNpcTask::OnArrival(Hero::HeroBase* hero) {
+void TalkToNpcTask::OnArrival(Tasks::TaskWorker* hero) {
   if (meetingPrefab && !meetingInstance_) {
     // The run's meeting parent; the top level without a run loop.
-    GameManager* run = GameManager::Instance();
-    engine::GameObject* parent = run ? run->MeetingParent() : nullptr;
+    engine::GameObject* parent = Services::IRunLoop::Get().MeetingParent();
     if (engine::GameObject* go = engine::Instantiate(*meetingPrefab, parent)) {
       meetingInstance_ = go;
       auto* guard = go->AddComponent<MeetingDialogueGuard>();

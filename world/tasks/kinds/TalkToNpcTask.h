@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "world/tasks/BaseTask.h"
+#include "world/tasks/TaskWorker.h"
 
 namespace engine {
 class Sprite;
@@ -28,7 +29,7 @@ class TalkToNpcTask : public BaseTask {
   engine::GameObject* Target() override;
   bool IsComplete() const override { return talked_; }
   void StartTask() override;
-  void OnArrival(Hero::HeroBase* hero) override;
+  void OnArrival(Tasks::TaskWorker* hero) override;
 
   // The dialogue's finish callback.
   void OnMeetingFinished();

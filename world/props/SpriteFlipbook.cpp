@@ -1,4 +1,4 @@
-#include "run/town/SpriteFlipbook.h"
+#include "world/props/SpriteFlipbook.h"
 
 #include <cmath>
 
