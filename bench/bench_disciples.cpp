@@ -21,6 +21,7 @@
 #include "quests/disciples/DiscipleGenerationManager.h"
 #include "quests/disciples/DiscipleGenerator.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 
@@ -42,6 +43,7 @@ World& Shared() {
     engine::Runtime::Reset();
     engine::Sprites::RegisterContentTypes();
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     Dunmarrow::Progression::RegisterContentTypes();
     Dunmarrow::Gear::GearContent::RegisterContentTypes();
     engine::Clock::SetFixed(std::chrono::system_clock::time_point(std::chrono::seconds(static_cast<int64_t>(kNow))));

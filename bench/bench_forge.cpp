@@ -25,6 +25,7 @@
 #include "gear/ui/UpgradeEvaluator.h"
 #include "progression/ProgressionContent.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/resources/ResourceManager.h"
 
 using namespace Dunmarrow::Gear;
@@ -50,6 +51,7 @@ struct Forge {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     engine::Sprites::RegisterContentTypes();
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     Dunmarrow::Progression::RegisterContentTypes();
     GearContent::RegisterContentTypes();
     engine::ContentDatabase::SetRoot({});

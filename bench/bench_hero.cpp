@@ -26,6 +26,7 @@
 #include "actors/hero/HeroStatSystem.h"
 #include "actors/hero/HeroStats.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/resources/ResourceManager.h"
 #include "world/services/IStatUpgradeController.h"
 #include "world/services/StatUpgrade.h"
@@ -125,6 +126,7 @@ void BM_HeroFrameSixtyTasks(benchmark::State& state) {
   engine::Log::SetConsoleEnabled(false);
   engine::ContentDatabase::SetRoot({});
   Dunmarrow::World::RegisterContentTypes();
+  Dunmarrow::Actors::RegisterContentTypes();
   BaseUpgrades upgrades;
   Map m = BuildMap();
   engine::Runtime::Current().Tick(1.0 / 60.0);

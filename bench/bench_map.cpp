@@ -17,6 +17,7 @@
 #include "engine/tilemap/Tilemap.h"
 #include "engine/tilemap/TilemapRenderer.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/map/TilemapChunkGenerator.h"
 
@@ -37,6 +38,7 @@ bool MakeScene(const char* mapName, Scene& s) {
   engine::Log::SetConsoleEnabled(false);
   engine::Runtime::Reset();
   Dunmarrow::World::RegisterContentTypes();
+  Dunmarrow::Actors::RegisterContentTypes();
   const auto* cfg = engine::ContentDatabase::FindByName<MapGenerationConfig>(mapName);
   if (!cfg) return false;
   engine::GameObject* map = engine::GameObject::Create("Map");

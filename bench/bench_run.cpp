@@ -29,6 +29,7 @@
 #include "actors/hero/HeroStatSystem.h"
 #include "run/GameScenes.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "run/GameManager.h"
 #include "run/RunJournal.h"
 
@@ -50,6 +51,7 @@ void BootGame(uint32_t seed) {
   engine::ContentDatabase::SetRoot({});
   engine::Sprites::Clear();
   Dunmarrow::World::RegisterContentTypes();
+  Dunmarrow::Actors::RegisterContentTypes();
   Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
   Harrowick::Utilities::Pooling::PoolManager::Initialize();
   Dunmarrow::UI::UITicker::ResetStatics();

@@ -25,9 +25,10 @@
 #include "engine/tilemap/Tilemap.h"
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/map/MapGenerationConfig.h"
-#include "world/map/ProceduralTaskGenerator.h"
-#include "world/map/SegmentedMapGenerator.h"
+#include "run/map/ProceduralTaskGenerator.h"
+#include "run/map/SegmentedMapGenerator.h"
 #include "world/map/TilemapChunkGenerator.h"
 #include "world/tasks/TaskController.h"
 
@@ -62,6 +63,7 @@ Map BuildMap(const char* recipe) {
   PoolManager::ResetStatics();
   engine::ContentDatabase::SetRoot({});
   World::RegisterContentTypes();
+  Dunmarrow::Actors::RegisterContentTypes();
   engine::Random::InitState(7);
   const auto* cfg = engine::ContentDatabase::FindByName<MapGeneration::MapGenerationConfig>(recipe);
   MapGeneration::MapGenerationConfig::current = cfg;

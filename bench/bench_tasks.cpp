@@ -26,6 +26,7 @@
 #include "actors/hero/HeroHealth.h"
 #include "actors/hero/HeroStats.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/resources/ResourceManager.h"
 #include "world/stats/GameplayStatTracker.h"
 #include "world/tasks/BaseTask.h"
@@ -60,6 +61,7 @@ struct TaskMap {
     Random::InitState(7);
     Log::SetConsoleLevel(LogLevel::Error);
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     std::vector<TaskData*> kinds = ContentDatabase::LoadAll<TaskData>("Tasks");
     {
       ActivationBatch batch;

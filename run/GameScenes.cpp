@@ -1,4 +1,5 @@
 #include "run/GameScenes.h"
+#include "actors/ActorsContent.h"
 
 #include <algorithm>
 #include <vector>
@@ -237,6 +238,7 @@ void GameScenes::RegisterContentTypes() {
   engine::Sprites::RegisterContentTypes();
   engine::AnimatorController::RegisterContentType();
   World::RegisterContentTypes();
+  Actors::RegisterContentTypes();
   Gear::GearContent::RegisterContentTypes();
   Progression::RegisterContentTypes();
   Town::TownContent::RegisterContentTypes();

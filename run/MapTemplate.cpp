@@ -1,4 +1,5 @@
 #include "run/MapTemplate.h"
+#include "run/ambient/AmbientCreatures.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/camera/VirtualCamera.h"
@@ -12,7 +13,7 @@
 #include "engine/tilemap/Tilemap.h"
 #include "engine/tilemap/TilemapRenderer.h"
 #include "actors/hero/HeroController.h"
-#include "run/ambient/AmbientCreatureData.h"
+#include "world/map/AmbientCreatureData.h"
 #include "actors/hero/HeroHealth.h"
 #include "actors/hero/HeroRegen.h"
 #include "actors/hero/HeroStats.h"
@@ -22,9 +23,9 @@
 #include "world/skills/Skill.h"
 #include "world/skills/SkillControllerSettings.h"
 #include "world/map/MapGenerationConfig.h"
-#include "world/map/ProceduralTaskGenerator.h"
+#include "run/map/ProceduralTaskGenerator.h"
 #include "world/map/ReapLineSystem.h"
-#include "world/map/SegmentedMapGenerator.h"
+#include "run/map/SegmentedMapGenerator.h"
 #include "world/map/TilemapChunkGenerator.h"
 #include "world/props/CameraClampExtension.h"
 #include "run/RunCameraFollow.h"
@@ -90,7 +91,7 @@ GameObject* MapTemplate::Build() {
   hero->diceRoller = die;
 
   // Mildred waits hidden beside him; the run loop shows her once her quest allows.
-  NPC::AmbientCreatureData::SpawnMildred(map, heroObject);
+  NPC::AmbientCreatures::SpawnMildred(map, heroObject);
 
   auto* list = map->AddComponent<Tasks::TaskController>();
   list->hero = hero;

@@ -11,13 +11,11 @@
 #include "world/tasks/kinds/MeetingData.h"
 #include "world/skills/Skill.h"
 #include "world/skills/SkillControllerSettings.h"
-#include "actors/hero/HeroStats.h"
 #include "world/services/StatUpgrade.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/map/TerrainSettings.h"
 #include "world/audio/AudioManagerSettings.h"
-#include "actors/enemies/EnemyData.h"
-#include "run/ambient/AmbientCreatureData.h"
+#include "world/map/AmbientCreatureData.h"
 
 namespace Dunmarrow::World {
 
@@ -37,11 +35,7 @@ void RegisterContentTypes() {
 
   // The hero.
   engine::AnimatorController::RegisterContentType();
-  ContentDatabase::RegisterType<Hero::HeroStats>("HeroStats");
   ContentDatabase::RegisterType<Upgrades::StatUpgrade>("StatUpgrade");
-
-  // Enemies.
-  ContentDatabase::RegisterType<Enemies::EnemyData>("EnemyData");
 
   // Maps and terrain.
   engine::TileBase::RegisterContentTypes();

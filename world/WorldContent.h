@@ -2,7 +2,8 @@
 
 namespace Dunmarrow::World {
 
-// Registers every content type of the run and its actors with the content database. Call it
+// Registers the content types of the world (tasks, resources, skills, maps, sound, ambient
+// creatures) with the content database. Call it
 // before the first content query (the app does at start-up; tests in their fixtures).
 // Safe to call again.
 void RegisterContentTypes();

@@ -1,4 +1,5 @@
 #include "actors/enemies/Enemy.h"
+#include "world/tasks/kinds/KillEnemyTask.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +122,14 @@ void Enemy::ApplyAgentSettings() {
   agent->maxSpeed = stats->moveSpeed;
   agent->endReachedDistance = stats->attackRange;
   agent->slowdownDistance = std::max(agent->slowdownDistance, stats->attackRange);
+}
+
+Tasks::ITask* Enemy::JoinTaskList() {
+  if (Health* h = GetComponent<Health>()) h->Init(static_cast<int>(std::lround(h->MaxHealth())));
+  auto* kill = GetComponent<Tasks::KillEnemyTask>();
+  if (!kill) kill = gameObject()->AddComponent<Tasks::KillEnemyTask>();
+  kill->target = gameObject();
+  return kill;
 }
 
 void Enemy::InitForSpawn() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "world/tasks/ITaskSource.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/physics/LayerMask.h"
@@ -46,7 +47,7 @@ class Health;
 //
 // Lives on an object with a PathAgent, a PathDestinationSetter and a Health (taken from the
 // object on creation); animator, sprite renderer and labels are optional.
-class Enemy : public engine::Component {
+class Enemy : public engine::Component, public Tasks::ITaskSource {
  public:
   // Raised at every target search that finds a target (the main hero listens; every enabled
   // enemy within its assist range of the sender hears it right after, through the assist grid).
@@ -68,6 +69,9 @@ class Enemy : public engine::Component {
     std::string asset;  // a variant's sprite sheet name
     float weight = 1;
   };
+
+  // Taken into the task list, an enemy becomes a fight to the death at full health.
+  Tasks::ITask* JoinTaskList() override;
 
   // ---- Set on the object template ----
   const EnemyData* stats = nullptr;

@@ -10,6 +10,7 @@
 #include "actors/HeroTestFakes.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/services/IMapUI.h"
 #include "world/stats/GameplayStatTracker.h"
 #include "world/tasks/ITask.h"
@@ -113,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HeroActor, AnimatorGetsMovementFloats) {
   Dunmarrow::World::RegisterContentTypes();
+  Dunmarrow::Actors::RegisterContentTypes();
   HeroController* hero = MakeHero(&stats_);
   auto* anim = hero->gameObject()->AddComponent<engine::Animator>();
   ASSERT_TRUE(anim->LoadController("Animations/Hero"));
@@ -237,6 +239,7 @@ TEST_F(HeroActor, SetDestinationReachedCountsAsArrival) {
 
 TEST_F(HeroActor, WorkSpeedFollowsTheBuffsOnlyWhileWorking) {
   Dunmarrow::World::RegisterContentTypes();
+  Dunmarrow::Actors::RegisterContentTypes();
   FakeBuffs buffs;
   buffs.task = 2;
   HeroController* hero = MakeHero(&stats_);

@@ -10,6 +10,7 @@
 #include "actors/hero/HeroStats.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/services/StatUpgrade.h"
 
 namespace {
@@ -21,6 +22,7 @@ class HeroContent : public testing_support::TestWorld {
     engine::ContentDatabase::SetRoot({});
     engine::Sprites::Clear();
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
   }
   void TearDown() override {
     engine::Sprites::Clear();

@@ -15,7 +15,7 @@
 #include "foundation/save/SaveManager.h"
 #include "foundation/ui/references/ResourceUIReferences.h"
 #include "actors/hero/HeroController.h"
-#include "world/map/SegmentedMapGenerator.h"
+#include "run/map/SegmentedMapGenerator.h"
 #include "world/services/IBuffManager.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"

@@ -16,6 +16,7 @@
 #include "town/TownContent.h"
 #include "gear/GearContent.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/resources/ResourceDrop.h"
 
 namespace content_check {
@@ -23,6 +24,7 @@ namespace content_check {
 inline void RegisterAllContentTypes() {
   engine::Sprites::RegisterContentTypes();
   Dunmarrow::World::RegisterContentTypes();
+  Dunmarrow::Actors::RegisterContentTypes();
   Dunmarrow::Progression::RegisterContentTypes();
   Dunmarrow::Gear::GearContent::RegisterContentTypes();
   Dunmarrow::Town::TownContent::RegisterContentTypes();

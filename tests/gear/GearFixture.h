@@ -18,6 +18,7 @@
 #include "support/TestWorld.h"
 #include "progression/ProgressionContent.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 
@@ -34,6 +35,7 @@ class GearFixture : public testing_support::TestWorld {
     TestWorld::SetUp();
     engine::Sprites::RegisterContentTypes();
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     Dunmarrow::Progression::RegisterContentTypes();
     GearContent::RegisterContentTypes();
     engine::ContentDatabase::SetRoot({});

@@ -21,6 +21,7 @@
 #include "progression/cauldron/CauldronManager.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 
@@ -53,6 +54,7 @@ class CauldronWorld : public testing_support::TestWorld {
     WriteBoon("Eternal Luck", "CritChance", 1.0f, true);
     ExtraContent();
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     Dunmarrow::Progression::RegisterContentTypes();
     engine::ContentDatabase::SetRoot(contentDir_);
   }

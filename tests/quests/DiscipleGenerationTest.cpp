@@ -18,6 +18,7 @@
 #include "quests/disciples/DiscipleGenerator.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/resources/ResourceManager.h"
 
 using Dunmarrow::Quests::DiscipleGenerationManager;
@@ -39,6 +40,7 @@ class Disciples : public testing_support::TestWorld {
     Write("Carp", 2, false);
     Write("Eznorb Ingot", 3, true);
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     engine::ContentDatabase::SetRoot(contentDir_);
     SetClock(kStart);
     {

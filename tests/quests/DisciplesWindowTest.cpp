@@ -29,6 +29,7 @@
 #include "quests/disciples/DiscipleGeneratorUIManager.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/resources/ResourceManager.h"
 
 using namespace Dunmarrow::Quests;
@@ -47,6 +48,7 @@ class DisciplesWindow : public testing_support::TestWorld {
     for (const char* name : {"Wheat", "Carp", "Oak Log"})
       std::ofstream(dir / (std::string(name) + ".json")) << nlohmann::json{{"type", "Resource"}, {"resourceID", id++}}.dump();
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     Dunmarrow::Progression::RegisterContentTypes();
     engine::ContentDatabase::SetRoot(dataDir() / "content");
     {

@@ -29,6 +29,7 @@
 #include "world/services/IBuffManager.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 #include "world/stats/GameplayStatTracker.h"
@@ -68,6 +69,7 @@ class QuestWorld : public testing_support::TestWorld {
     Write("Enemies/Bat", {{"type", "EnemyData"}, {"enemyName", "Bat"}});
     engine::ContentDatabase::SetRoot(contentDir_);
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     Dunmarrow::Progression::RegisterContentTypes();
     engine::Prefs::SetInt(Harrowick::SaveData::StaticReferences::AutoPinActiveQuestsKey, 0);
     MakeRoot();

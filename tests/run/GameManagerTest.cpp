@@ -29,6 +29,7 @@
 #include "actors/hero/HeroStatSystem.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
@@ -70,6 +71,7 @@ class GameManagerTest : public testing_support::TestWorld {
     engine::ContentDatabase::SetRoot({});
     engine::Sprites::Clear();
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
     Dunmarrow::UI::UITicker::ResetStatics();
     Dunmarrow::Hero::HeroStatSystem::ResetForTests();

@@ -4,7 +4,7 @@
 
 #include "engine/physics/Layers.h"
 #include "engine/tilemap/TileBase.h"
-#include "run/ambient/AmbientCreatureData.h"
+#include "world/map/AmbientCreatureData.h"
 #include "world/map/TerrainSettings.h"
 #include "world/tasks/TaskData.h"
 #include "engine/content/JsonFields.h"

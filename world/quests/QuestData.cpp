@@ -3,7 +3,6 @@
 #include <array>
 
 #include "engine/content/JsonFields.h"
-#include "actors/enemies/EnemyData.h"
 #include "world/resources/Resource.h"
 
 namespace Dunmarrow::Quests {

@@ -16,8 +16,7 @@
 #include "engine/nav/Pathfinder.h"
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "world/health/HealthBase.h"
-#include "actors/enemies/Enemy.h"
-#include "actors/enemies/Health.h"
+#include "world/tasks/ITaskSource.h"
 #include "world/stats/GameplayStatTracker.h"
 #include "world/tasks/BaseTask.h"
 #include "world/tasks/ITask.h"
@@ -197,14 +196,8 @@ void TaskController::AfterUpdates() {
 
 void TaskController::TakeIn(engine::GameObject* obj) {
   ITask* task = nullptr;
-  if (obj->GetComponent<Enemies::Enemy>()) {
-    // An enemy enters as a fight to the death, at full health.
-    if (HealthBase* health = obj->GetComponent<Enemies::Health>())
-      health->Init(static_cast<int>(std::lround(health->MaxHealth())));
-    auto* kill = obj->GetComponent<KillEnemyTask>();
-    if (!kill) kill = obj->AddComponent<KillEnemyTask>();
-    kill->target = obj;
-    task = kill;
+  if (auto* source = obj->GetComponent<ITaskSource>()) {
+    task = source->JoinTaskList();
   } else {
     task = obj->GetComponent<ITask>();
   }

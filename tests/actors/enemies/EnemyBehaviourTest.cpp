@@ -12,6 +12,7 @@
 #include "tests/actors/enemies/EnemyTestSupport.h"
 #include "tests/support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 
@@ -190,6 +191,7 @@ class EnemyKill : public EnemyWorld {
     engine::ContentDatabase::SetRoot({});
     engine::Sprites::Clear();
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
   }
   void TearDown() override {
     engine::Sprites::Clear();

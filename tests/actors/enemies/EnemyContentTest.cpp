@@ -12,6 +12,7 @@
 #include "world/fx/WorldText.h"
 #include "tests/support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/map/MapGenerationConfig.h"
 
 namespace {
@@ -27,6 +28,7 @@ class EnemyContent : public testing_support::TestWorld {
     engine::ContentDatabase::SetRoot({});
     engine::Sprites::Clear();
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
   }
   void TearDown() override {
     engine::Sprites::Clear();

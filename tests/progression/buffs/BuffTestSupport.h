@@ -22,6 +22,7 @@
 #include "progression/buffs/BuffRecipe.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/quests/QuestData.h"
 #include "world/services/ICauldronManager.h"
 #include "world/stats/GameplayStatTracker.h"
@@ -64,6 +65,7 @@ class BuffWorld : public testing_support::TestWorld {
     WriteAsset("Quests/Witch2", {{"type", "QuestData"}, {"questId", "witch_2"}});
     engine::ContentDatabase::SetRoot(contentDir_);
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     Dunmarrow::Progression::RegisterContentTypes();
     Harrowick::Utilities::AssetCache::Clear();
     Dunmarrow::Hero::HeroStatSystem::ResetForTests();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "run/ambient/AmbientCreatures.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -16,7 +17,8 @@
 #include "actors/hero/HeroStatSystem.h"
 #include "tests/support/TestWorld.h"
 #include "world/WorldContent.h"
-#include "run/ambient/AmbientCreatureData.h"
+#include "actors/ActorsContent.h"
+#include "world/map/AmbientCreatureData.h"
 #include "run/ambient/AnimalDecorationController.h"
 #include "run/ambient/MildredMovementController.h"
 #include "run/ambient/MouseDecorationController.h"
@@ -37,6 +39,7 @@ class AmbientCreatures : public testing_support::TestWorld {
     Dunmarrow::Hero::HeroStatSystem::ResetForTests();
     engine::ContentDatabase::SetRoot({});
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
   }
   void TearDown() override {
     Dunmarrow::Hero::HeroStatSystem::ResetForTests();
@@ -211,7 +214,7 @@ TEST_F(AmbientCreatures, MouseStopsToEatForTheLengthOfTheEatState) {
 
 TEST_F(AmbientCreatures, MildredKeepsPaceOneFasterThanTheHero) {
   auto* hero = MakeHero({0, 0});
-  GameObject* mildred = AmbientCreatureData::SpawnMildred(nullptr, hero->gameObject());
+  GameObject* mildred = Dunmarrow::NPC::AmbientCreatures::SpawnMildred(nullptr, hero->gameObject());
   ASSERT_NE(mildred, nullptr);
   EXPECT_EQ(mildred->name(), "Mildred");
   EXPECT_FALSE(mildred->activeSelf());
@@ -237,7 +240,7 @@ TEST_F(AmbientCreatures, EveryCreatureInContentBuildsWithItsPictures) {
     const std::string path = "Ambient/" + name;
     auto* data = engine::ContentDatabase::LoadOne<AmbientCreatureData>(path);
     ASSERT_NE(data, nullptr) << path;
-    GameObject* go = data->Build(nullptr, {0, 0});
+    GameObject* go = Dunmarrow::NPC::AmbientCreatures::Build(*data, nullptr, {0, 0});
     auto* anim = go->GetComponent<engine::Animator>();
     ASSERT_NE(anim, nullptr) << path;
     ASSERT_NE(anim->controller(), nullptr) << path;
@@ -247,7 +250,7 @@ TEST_F(AmbientCreatures, EveryCreatureInContentBuildsWithItsPictures) {
     }
     EXPECT_NE(engine::Sprites::Get(data->sprite), nullptr) << path;
   }
-  EXPECT_EQ(AmbientCreatureData::Spawn("Unicorn", nullptr, {0, 0}), nullptr);
+  EXPECT_EQ(Dunmarrow::NPC::AmbientCreatures::Spawn("Unicorn", nullptr, {0, 0}), nullptr);
 }
 
 }  // namespace

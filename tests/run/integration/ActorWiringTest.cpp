@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/content/ContentDatabase.h"
+#include "actors/ActorsContent.h"
 #include "engine/draw/Sprites.h"
 #include "foundation/text/TextStrings.h"
 #include "foundation/utilities/pooling/PoolManager.h"
@@ -145,6 +146,7 @@ class KillWiring : public testing_support::TestWorld {
     engine::ContentDatabase::SetRoot({});
     engine::Sprites::Clear();
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
     HeroStatSystem::ResetForTests();
     type_ = enemy_test::MakeType();

@@ -27,6 +27,7 @@
 #include "world/fx/WorldText.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/resources/ResourceManager.h"
 #include "world/stats/GameplayStatTracker.h"
 #include "world/tasks/BaseTask.h"
@@ -52,6 +53,7 @@ class HeroScenario : public testing_support::TestWorld {
     engine::ContentDatabase::SetRoot({});
     engine::Sprites::Clear();
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
     HeroStatSystem::ResetForTests();
     Dunmarrow::Tasks::TaskTemplates::RegisterAll();

@@ -23,6 +23,7 @@
 #include "foundation/core/StaticReferences.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/audio/AudioManager.h"
 #include "world/audio/AudioManagerSettings.h"
 #include "world/audio/AudioSettingsUI.h"
@@ -485,6 +486,7 @@ class AudioContentManagerTest : public testing_support::TestWorld {
     TestWorld::SetUp();
     engine::ContentDatabase::SetRoot({});
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     SfxPlayer::Init();
   }
 };

@@ -10,6 +10,7 @@
 #include "world/fx/WorldText.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/resources/ResourceIconLookup.h"
 #include "world/resources/StatIconLookup.h"
 
@@ -24,6 +25,7 @@ class FloatingTextTest : public testing_support::TestWorld {
   void SetUp() override {
     TestWorld::SetUp();
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     PoolManager::ResetStatics();
   }
   void TearDown() override {

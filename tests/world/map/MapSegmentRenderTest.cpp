@@ -14,6 +14,7 @@
 #include "support/TestWorld.h"
 #include "world/map/MapTestSupport.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/map/TerrainSettings.h"
 #include "world/map/TilemapChunkGenerator.h"
@@ -29,6 +30,7 @@ class MapSegmentRenderTest : public testing_support::TestWorld, public ::testing
     TestWorld::SetUp();
     engine::ContentDatabase::SetRoot({});
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     ASSERT_TRUE(engine::Renderer2D::Instance().CreateOffscreen(64 * 16, 18 * 16));
   }
   void TearDown() override {

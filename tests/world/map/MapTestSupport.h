@@ -13,6 +13,7 @@
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/map/TerrainSettings.h"
 #include "world/map/TilemapChunkGenerator.h"
@@ -38,6 +39,7 @@ class MapFixture : public testing_support::TestWorld {
     WriteExtraContent();
     engine::ContentDatabase::SetRoot(root_);
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     using Dunmarrow::MapGeneration::TerrainSettings;
     bottom = engine::ContentDatabase::FindByName<TerrainSettings>("Bottom");
     middle = engine::ContentDatabase::FindByName<TerrainSettings>("Middle");

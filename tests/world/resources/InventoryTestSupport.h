@@ -16,6 +16,7 @@
 #include "foundation/utilities/AssetCache.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 #include "world/stats/GameplayStatTracker.h"
@@ -39,6 +40,7 @@ class InventoryWorld : public testing_support::TestWorld {
     WriteAsset("Quests/Witch1", {{"type", "QuestData"}, {"questId", "witch_1"}});
     engine::ContentDatabase::SetRoot(contentDir_);
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
   }
   void TearDown() override {
     TestWorld::TearDown();

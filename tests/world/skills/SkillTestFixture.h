@@ -15,6 +15,7 @@
 #include "world/skills/SkillController.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/services/StatUpgrade.h"
 
 namespace skills_test {
@@ -29,6 +30,7 @@ class SkillFixture : public testing_support::TestWorld {
     std::filesystem::create_directories(contentDir_);
     engine::Sprites::Clear();
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     engine::ContentDatabase::SetRoot(contentDir_);
   }
   void TearDown() override {

@@ -17,6 +17,7 @@
 #include "actors/hero/HeroHealth.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/services/IBuffManager.h"
 #include "world/tasks/BaseTask.h"
 #include "world/tasks/ContinuousTask.h"
@@ -94,6 +95,7 @@ class TaskWorld : public testing_support::TestWorld {
     TestWorld::SetUp();
     engine::ContentDatabase::SetRoot({});
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
   }
   void TearDown() override {

@@ -10,6 +10,7 @@
 #include "engine/ui/UiFactory.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 #include "world/stats/GameplayStatTracker.h"
@@ -25,6 +26,7 @@ class WorldUiFixture : public testing_support::TestWorld {
     engine::ContentDatabase::SetRoot({});
     engine::Sprites::Clear();
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     canvas_ = engine::ui::UiFactory::CreateCanvas("Canvas");
     engine::ui::EventSystem::EnsureExists()->readInput = false;
   }

@@ -10,6 +10,7 @@
 #include "engine/draw/Sprites.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/tasks/kinds/MeetingData.h"
 #include "world/tasks/kinds/MeetingTemplates.h"
@@ -28,6 +29,7 @@ class MeetingContentTest : public testing_support::TestWorld {
     TestWorld::SetUp();
     engine::ContentDatabase::SetRoot({});
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
   }
 };
 

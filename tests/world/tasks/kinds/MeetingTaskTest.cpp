@@ -16,7 +16,7 @@
 #include "actors/hero/HeroHealth.h"
 #include "world/skills/Skill.h"
 #include "world/skills/SkillController.h"
-#include "run/GameManager.h"
+#include "world/services/IRunLoop.h"
 #include "world/tasks/TaskController.h"
 #include "world/tasks/TaskData.h"
 #include "world/tasks/kinds/IQuestManager.h"
@@ -152,11 +152,13 @@ TEST_F(MeetingTaskTest, TheTaskListPoolsThePersonWhileTheDialogueStaysOpen) {
 
 TEST_F(MeetingTaskTest, TheDialogueOpensUnderTheRunsMeetingParent) {
   engine::GameObject* parent = engine::GameObject::Create("Meetings", canvas());
-  {
-    engine::ActivationBatch batch;
-    auto* run = engine::GameObject::Create("GameManager")->AddComponent<Dunmarrow::GameManager>();
-    run->meetingParent = parent;
-  }
+  // The run loop as the task sees it: only where meetings open.
+  struct Run : Dunmarrow::Services::IRunLoop {
+    explicit Run(engine::GameObject* p) : parent(p) { Register(this); }
+    ~Run() override { Unregister(this); }
+    engine::GameObject* parent;
+    engine::GameObject* MeetingParent() const override { return parent; }
+  } run(parent);
   TalkToNpcTask* ivan = Person("Ivan1");
   ivan->StartTask();
   ivan->OnArrival(nullptr);

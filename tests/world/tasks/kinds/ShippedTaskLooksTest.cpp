@@ -12,6 +12,7 @@
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "support/TestWorld.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/tasks/ContinuousTask.h"
 #include "world/tasks/FarmingTask.h"
 #include "world/tasks/OpenChestTask.h"
@@ -31,6 +32,7 @@ class ShippedTaskLooksTest : public testing_support::TestWorld {
     PoolManager::ResetStatics();
     engine::ContentDatabase::SetRoot({});
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
   }
   void TearDown() override {
     TestWorld::TearDown();

@@ -14,9 +14,10 @@
 #include "support/TestWorld.h"
 #include "world/map/MapTestSupport.h"
 #include "world/WorldContent.h"
+#include "actors/ActorsContent.h"
 #include "world/map/MapGenerationConfig.h"
-#include "world/map/ProceduralTaskGenerator.h"
-#include "world/map/SegmentedMapGenerator.h"
+#include "run/map/ProceduralTaskGenerator.h"
+#include "run/map/SegmentedMapGenerator.h"
 #include "world/map/TilemapChunkGenerator.h"
 #include "world/tasks/BaseTask.h"
 #include "world/tasks/TaskController.h"
@@ -37,6 +38,7 @@ class SegmentRenderTest : public testing_support::TestWorld, public ::testing::W
     Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
     engine::ContentDatabase::SetRoot({});
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     ASSERT_TRUE(engine::Renderer2D::Instance().CreateOffscreen(64 * 16, 18 * 16));
   }
   void TearDown() override {

@@ -1,4 +1,4 @@
-#include "world/map/SegmentedMapGenerator.h"
+#include "run/map/SegmentedMapGenerator.h"
 
 #include <algorithm>
 #include <string>
@@ -9,7 +9,7 @@
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "world/tasks/TaskWorker.h"
 #include "world/map/MapGenerationConfig.h"
-#include "world/map/ProceduralTaskGenerator.h"
+#include "run/map/ProceduralTaskGenerator.h"
 #include "world/map/TilemapChunkGenerator.h"
 #include "world/tasks/TaskController.h"
 

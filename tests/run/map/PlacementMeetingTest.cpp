@@ -4,7 +4,7 @@
 
 #include "foundation/core/Oracle.h"
 #include "foundation/core/StaticReferences.h"
-#include "world/map/PlacementTestSupport.h"
+#include "run/map/PlacementTestSupport.h"
 
 namespace placement_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "world/map/ProceduralTaskGenerator.h"
+#include "run/map/ProceduralTaskGenerator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,8 @@
 #include "actors/enemies/EnemyData.h"
 #include "tests/support/TestWorld.h"
 #include "world/WorldContent.h"
-#include "world/map/EnemyPlacement.h"
+#include "actors/ActorsContent.h"
+#include "run/map/EnemyPlacement.h"
 #include "world/map/MapGenerationConfig.h"
 
 namespace {
@@ -18,6 +19,7 @@ class EnemyPlacementWindow : public testing_support::TestWorld {
     TestWorld::SetUp();
     engine::ContentDatabase::SetRoot({});
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
   }
 };
 

@@ -8,7 +8,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Layers.h"
 #include "foundation/core/Oracle.h"
-#include "world/map/PlacementTestSupport.h"
+#include "run/map/PlacementTestSupport.h"
 
 namespace placement_test {
 namespace {

@@ -1,4 +1,5 @@
-#include "world/map/AnimalPlacement.h"
+#include "run/map/AnimalPlacement.h"
+#include "run/ambient/AmbientCreatures.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,10 +8,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "foundation/utilities/pooling/PoolManager.h"
-#include "run/ambient/AmbientCreatureData.h"
+#include "world/map/AmbientCreatureData.h"
 #include "run/ambient/AnimalDecorationController.h"
 #include "world/map/MapGenerationConfig.h"
-#include "world/map/ProceduralTaskGenerator.h"
+#include "run/map/ProceduralTaskGenerator.h"
 #include "world/map/TerrainSettings.h"
 #include "world/tasks/BaseTask.h"
 #include "world/tasks/TaskData.h"
@@ -118,7 +119,7 @@ bool AnimalPlacement::FindSpot(Tasks::ProceduralTaskGenerator& gen, const Entry&
 GameObject* AnimalPlacement::TrySpawn(Tasks::ProceduralTaskGenerator& gen, const Entry& entry, float localMinX,
                                       float localMaxX, GameObject* parent) {
   if (!entry.creature || !entry.band) return nullptr;
-  const engine::Prefab* prefab = entry.creature->Template();
+  const engine::Prefab* prefab = NPC::AmbientCreatures::Template(*entry.creature);
   if (!prefab) return nullptr;
   Vec2 pos;
   if (!FindSpot(gen, entry, localMinX, localMaxX, pos)) return nullptr;

@@ -5,8 +5,8 @@
 #include "engine/nav/GridGraph.h"
 #include "engine/nav/Pathfinder.h"
 #include "foundation/utilities/pooling/PooledObject.h"
-#include "world/map/PlacementTestSupport.h"
-#include "world/map/SegmentedMapGenerator.h"
+#include "run/map/PlacementTestSupport.h"
+#include "run/map/SegmentedMapGenerator.h"
 
 namespace placement_test {
 namespace {

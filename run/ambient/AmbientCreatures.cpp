@@ -1,8 +1,4 @@
-#include "world/props/AnimatorStartOffset.h"
-#include "run/ambient/AmbientCreatureData.h"
-
-#include <cmath>
-#include <utility>
+#include "run/ambient/AmbientCreatures.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/content/ContentDatabase.h"
@@ -15,50 +11,10 @@
 #include "run/ambient/AnimalDecorationController.h"
 #include "run/ambient/MildredMovementController.h"
 #include "run/ambient/MouseDecorationController.h"
-#include "engine/content/JsonFields.h"
+#include "world/map/AmbientCreatureData.h"
+#include "world/props/AnimatorStartOffset.h"
 
 namespace Dunmarrow::NPC {
-
-namespace {
-bool ReadRange(const nlohmann::json& j, const char* key, float& lo, float& hi, std::string& error) {
-  if (!engine::JsonFields::Has(j, key)) return true;
-  const auto& r = engine::JsonFields::At(j, key);
-  if (!r.is_array() || r.size() != 2) {
-    error = std::string("\"") + key + "\" must be [min, max]";
-    return false;
-  }
-  lo = r.at(0).get<float>();
-  hi = r.at(1).get<float>();
-  if (!std::isfinite(lo) || !std::isfinite(hi) || lo < 0 || hi < lo) {
-    error = std::string("\"") + key + "\" must be two finite seconds, min <= max";
-    return false;
-  }
-  return true;
-}
-}  // namespace
-
-bool AmbientCreatureData::Load(const nlohmann::json& j, std::string& error) {
-  kind = engine::JsonFields::Value(j, "kind", std::string("animal"));
-  if (kind != "animal" && kind != "mouse" && kind != "follower") {
-    error = "unknown kind \"" + kind + "\" (animal, mouse or follower)";
-    return false;
-  }
-  controller = engine::JsonFields::Value(j, "controller", std::string());
-  sprite = engine::JsonFields::Value(j, "sprite", std::string());
-  wanderDistance = engine::JsonFields::Value(j, "wanderDistance", 1.0f);
-  enableFlee = engine::JsonFields::Value(j, "enableFlee", false);
-  fleeRadius = engine::JsonFields::Value(j, "fleeRadius", 2.0f);
-  fleeDistance = engine::JsonFields::Value(j, "fleeDistance", 3.0f);
-  maxSpeed = engine::JsonFields::Value(j, "maxSpeed", 1.0f);
-  if (!ReadRange(j, "wanderInterval", wanderIntervalMin, wanderIntervalMax, error)) return false;
-  if (!ReadRange(j, "eatInterval", eatIntervalMin, eatIntervalMax, error)) return false;
-  for (float v : {wanderDistance, fleeRadius, fleeDistance, maxSpeed})
-    if (!std::isfinite(v) || v < 0) {
-      error = "distances and speeds must be finite and not negative";
-      return false;
-    }
-  return true;
-}
 
 namespace {
 
@@ -95,44 +51,44 @@ void Assemble(const AmbientCreatureData& data, engine::GameObject* go, engine::G
 
 }  // namespace
 
-engine::GameObject* AmbientCreatureData::Build(engine::GameObject* parent, engine::Vec2 position,
-                                               engine::GameObject* follow) const {
-  auto* go = engine::GameObject::Create(name.empty() ? "Creature" : name, parent);
+engine::GameObject* AmbientCreatures::Build(const AmbientCreatureData& data, engine::GameObject* parent,
+                                            engine::Vec2 position, engine::GameObject* follow) {
+  auto* go = engine::GameObject::Create(data.name.empty() ? "Creature" : data.name, parent);
   const bool wasActive = go->activeSelf();
   go->SetActive(false);  // wake once everything is in place
   go->setPosition(position);
-  Assemble(*this, go, follow);
+  Assemble(data, go, follow);
   go->SetActive(wasActive);
   return go;
 }
 
-const engine::Prefab* AmbientCreatureData::Template() const {
-  if (kind == "follower") return nullptr;
+const engine::Prefab* AmbientCreatures::Template(const AmbientCreatureData& data) {
+  if (data.kind == "follower") return nullptr;
   engine::Runtime& rt = engine::Runtime::Current();
-  const std::string key = "Ambient/" + name;
+  const std::string key = "Ambient/" + data.name;
   if (const engine::Prefab* p = rt.GetPrefab(key)) return p;
   // Looked up again on every build: the content may have been reloaded since.
-  return &rt.RegisterPrefab(key, [assetPath = path, assetName = name]() -> engine::GameObject* {
-    const auto* data = engine::ContentDatabase::LoadOne<AmbientCreatureData>(assetPath);
-    if (!data) return nullptr;
+  return &rt.RegisterPrefab(key, [assetPath = data.path, assetName = data.name]() -> engine::GameObject* {
+    const auto* asset = engine::ContentDatabase::LoadOne<AmbientCreatureData>(assetPath);
+    if (!asset) return nullptr;
     auto* go = engine::GameObject::Create(assetName.empty() ? "Creature" : assetName);
     go->SetActive(false);
-    Assemble(*data, go, nullptr);
+    Assemble(*asset, go, nullptr);
     return go;
   });
 }
 
-engine::GameObject* AmbientCreatureData::Spawn(const std::string& name, engine::GameObject* parent,
-                                               engine::Vec2 position, engine::GameObject* follow) {
+engine::GameObject* AmbientCreatures::Spawn(const std::string& name, engine::GameObject* parent, engine::Vec2 position,
+                                            engine::GameObject* follow) {
   const auto* data = engine::ContentDatabase::LoadOne<AmbientCreatureData>("Ambient/" + name);
   if (!data) {
     engine::Log::Warning("No ambient creature \"{}\" in content/Ambient; nothing placed.", name);
     return nullptr;
   }
-  return data->Build(parent, position, follow);
+  return Build(*data, parent, position, follow);
 }
 
-engine::GameObject* AmbientCreatureData::SpawnMildred(engine::GameObject* map, engine::GameObject* heroObject) {
+engine::GameObject* AmbientCreatures::SpawnMildred(engine::GameObject* map, engine::GameObject* heroObject) {
   engine::Vec2 at = heroObject ? heroObject->position() + engine::Vec2{-1.5f, 0} : engine::Vec2{};
   engine::GameObject* mildred = Spawn("Mildred", map, at, heroObject);
   if (mildred) {

@@ -14,7 +14,7 @@
 #include "actors/hero/HeroController.h"
 #include "actors/hero/HeroHealth.h"
 #include "world/map/MapTestSupport.h"
-#include "world/map/ProceduralTaskGenerator.h"
+#include "run/map/ProceduralTaskGenerator.h"
 #include "world/tasks/BaseTask.h"
 #include "world/tasks/TaskController.h"
 #include "world/tasks/TaskData.h"

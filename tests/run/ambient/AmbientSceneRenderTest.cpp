@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/content/ContentDatabase.h"
+#include "run/ambient/AmbientCreatures.h"
 #include "engine/draw/Camera.h"
 #include "engine/draw/RenderSystem.h"
 #include "engine/draw/Renderer2D.h"
@@ -11,7 +12,8 @@
 #include "support/TestWorld.h"
 #include "world/map/MapTestSupport.h"
 #include "world/WorldContent.h"
-#include "run/ambient/AmbientCreatureData.h"
+#include "actors/ActorsContent.h"
+#include "world/map/AmbientCreatureData.h"
 #include "world/map/MapGenerationConfig.h"
 #include "world/map/TilemapChunkGenerator.h"
 #include "world/props/CloudSpawner.h"
@@ -26,6 +28,7 @@ class AmbientSceneRender : public testing_support::TestWorld {
     TestWorld::SetUp();
     engine::ContentDatabase::SetRoot({});
     Dunmarrow::World::RegisterContentTypes();
+    Dunmarrow::Actors::RegisterContentTypes();
     ASSERT_TRUE(engine::Renderer2D::Instance().CreateOffscreen(32 * 16 * 2, 18 * 16 * 2));
   }
   void TearDown() override {
@@ -62,7 +65,7 @@ TEST_F(AmbientSceneRender, AnimalsAndCloudsOverTheMeadow) {
     const char* name;
     engine::Vec2 at;
   } creatures[] = {{"Chicken", {6, 8}}, {"Rabbit", {11, 6}}, {"Deer", {18, 9}}, {"Mouse", {23, 5}}, {"Mildred", {27, 7}}};
-  for (const auto& c : creatures) ASSERT_NE(AmbientCreatureData::Spawn(c.name, mapObject, c.at), nullptr) << c.name;
+  for (const auto& c : creatures) ASSERT_NE(Dunmarrow::NPC::AmbientCreatures::Spawn(c.name, mapObject, c.at), nullptr) << c.name;
 
   CloudSpawner* clouds = CloudSpawner::Create();
   Frames(30);

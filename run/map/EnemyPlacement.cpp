@@ -1,4 +1,4 @@
-#include "world/map/EnemyPlacement.h"
+#include "run/map/EnemyPlacement.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "actors/enemies/Enemy.h"
 #include "actors/enemies/EnemyData.h"
 #include "world/map/MapGenerationConfig.h"
-#include "world/map/ProceduralTaskGenerator.h"
+#include "run/map/ProceduralTaskGenerator.h"
 #include "world/map/TerrainSettings.h"
 
 namespace Dunmarrow::MapGeneration {

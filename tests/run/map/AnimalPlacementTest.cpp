@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "run/ambient/AmbientCreatures.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics2D.h"
 #include "foundation/utilities/pooling/PooledObject.h"
-#include "run/ambient/AmbientCreatureData.h"
+#include "world/map/AmbientCreatureData.h"
 #include "run/ambient/AnimalDecorationController.h"
-#include "world/map/PlacementTestSupport.h"
-#include "world/map/SegmentedMapGenerator.h"
+#include "run/map/PlacementTestSupport.h"
+#include "run/map/SegmentedMapGenerator.h"
 
 namespace placement_test {
 namespace {
@@ -207,8 +208,8 @@ TEST_F(AnimalPlacementTest, AnimalsLeaveWithTheirSegmentAndWithTheMap) {
   const auto live = liveAnimals();
   EXPECT_EQ(live.size(), 6u);
   for (auto* a : live) EXPECT_GE(a->gameObject()->position().x, 64.0f) << "the old segment's animals left with it";
-  const engine::Prefab* bunny = engine::ContentDatabase::FindByName<Dunmarrow::NPC::AmbientCreatureData>("Bunny")
-                                    ->Template();
+  const engine::Prefab* bunny = Dunmarrow::NPC::AmbientCreatures::Template(
+      *engine::ContentDatabase::FindByName<Dunmarrow::NPC::AmbientCreatureData>("Bunny"));
   ASSERT_NE(bunny, nullptr);
   const PoolManager::PoolInfo* pool = PoolManager::FindPrefabPool(bunny->id);
   EXPECT_TRUE(pool && pool->total == 6) << "the new segment reuses the pooled animals of the old one";
