@@ -154,8 +154,8 @@ TEST_F(MeetingTaskTest, TheDialogueOpensUnderTheRunsMeetingParent) {
   engine::GameObject* parent = engine::GameObject::Create("Meetings", canvas());
   // The run loop as the task sees it: only where meetings open.
   struct Run : Dunmarrow::Services::IRunLoop {
-    explicit Run(engine::GameObject* p) : parent(p) { Register(this); }
-    ~Run() override { Unregister(this); }
+    explicit Run(engine::GameObject* p) : parent(p) { SetInstance(this); }
+    ~Run() override { ClearInstance(this); }
     engine::GameObject* parent;
     engine::GameObject* MeetingParent() const override { return parent; }
   } run(parent);
