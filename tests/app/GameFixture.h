@@ -17,7 +17,6 @@
 #include "support/TestWorld.h"
 #include "run/GameScenes.h"
 #include "world/WorldContent.h"
-#include "actors/ActorsContent.h"
 #include "progression/ProgressionContent.h"
 #include "world/map/MapGenerationConfig.h"
 #include "run/GameManager.h"
