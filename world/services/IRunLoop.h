@@ -64,5 +64,4 @@ class IRunLoop {
   inline static ServiceSlot<IRunLoop> slot_;
 };
 
-
 }  // namespace Dunmarrow::Services
