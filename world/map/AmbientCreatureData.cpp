@@ -1,9 +1,8 @@
 #include "world/map/AmbientCreatureData.h"
 
-#include "engine/content/JsonFields.h"
-
 #include <cmath>
 
+#include "engine/content/JsonFields.h"
 
 namespace Dunmarrow::NPC {
 
