@@ -35,7 +35,8 @@ class SynthVoice {
     float duty = 0.5f;
   };
 
-  std::vector<Oscillator> oscillators{Oscillator{}};
+  // One plain oscillator (sized, not listed: GCC 12 warns falsely on a listed default here).
+  std::vector<Oscillator> oscillators = std::vector<Oscillator>(1);
   float volume = 1;
   float pan = 0;
   float attack = 0.005f, decay = 0.1f, sustain = 0.8f, release = 0.1f;

@@ -199,7 +199,9 @@ TEST_F(QuestScenario, BarkleysQuestFromMeetingToRewardAndMildredFollows) {
   inventory->Add(minnow, 10, false, false, false);
   Frames(2);
   ASSERT_TRUE(Ready("Mildred"));
-  if (!QuestUIManager::Instance()->gameObject()->activeInHierarchy()) ASSERT_TRUE(UiQuery::ClickButton("Quests"));
+  if (!QuestUIManager::Instance()->gameObject()->activeInHierarchy()) {
+    ASSERT_TRUE(UiQuery::ClickButton("Quests"));
+  }
   Frames(1);
   QuestEntryUI* mildred = Row("Mildred");
   ASSERT_TRUE(mildred && mildred->turnInButton);

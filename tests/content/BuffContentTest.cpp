@@ -38,14 +38,16 @@ TEST_F(BuffContentTest, RecipesAreCompleteAndSound) {
     for (const auto& e : r->baseEffects) {
       effectTypes.insert(static_cast<int>(e.type));
       // A resource gain of about 1 reads as +100 % only without card power; write the percent.
-      if (e.type == Dunmarrow::Buffs::BuffEffectType::ResourceMultiplier)
+      if (e.type == Dunmarrow::Buffs::BuffEffectType::ResourceMultiplier) {
         EXPECT_GT(e.value, 1.5f) << at << ": write resource gains as a percent";
+      }
     }
     for (const auto& u : r->upgrades) {
       content_check::ExpectRef(u.quest, at + " upgrade quest", false);
       for (const auto& e : u.additionalEffects)
-        if (e.type == Dunmarrow::Buffs::BuffEffectType::ResourceMultiplier)
+        if (e.type == Dunmarrow::Buffs::BuffEffectType::ResourceMultiplier) {
           EXPECT_GT(e.value, 1.5f) << at << ": write resource gains as a percent";
+        }
     }
     if (r->wispConfig && r->baseWispCount > 0) wisps = true;
   }

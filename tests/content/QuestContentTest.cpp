@@ -44,7 +44,9 @@ TEST_F(QuestContent, GatesGoalsAndRewardsNameWhatExists) {
   const auto people = PeopleMet();
   for (const QuestData* q : Quests()) {
     const std::string where = q->path;
-    if (!q->npcId.empty()) EXPECT_TRUE(people.count(q->npcId)) << where << ": nobody is \"" << q->npcId << "\"";
+    if (!q->npcId.empty()) {
+      EXPECT_TRUE(people.count(q->npcId)) << where << ": nobody is \"" << q->npcId << "\"";
+    }
     for (const auto& pre : q->requiredQuests) {
       content_check::ExpectRef(pre, where + " requiredQuests", false);
       EXPECT_NE(pre.get(), q) << where << " requires itself";
@@ -57,8 +59,12 @@ TEST_F(QuestContent, GatesGoalsAndRewardsNameWhatExists) {
       for (const std::string& recipe : r.buffs)
         EXPECT_NE(engine::ContentDatabase::FindByName<Dunmarrow::Buffs::BuffRecipe>(recipe), nullptr)
             << at << ": no buff recipe \"" << recipe << "\"";
-      if (r.type == Type::Meet) EXPECT_TRUE(people.count(r.meetNpcId)) << at << ": nobody is \"" << r.meetNpcId << "\"";
-      if (r.type != Type::Instant && r.type != Type::Meet) EXPECT_GT(r.amount, 0) << at << " can never be met";
+      if (r.type == Type::Meet) {
+        EXPECT_TRUE(people.count(r.meetNpcId)) << at << ": nobody is \"" << r.meetNpcId << "\"";
+      }
+      if (r.type != Type::Instant && r.type != Type::Meet) {
+        EXPECT_GT(r.amount, 0) << at << " can never be met";
+      }
     }
     for (const auto& reward : q->rewards) {
       content_check::ExpectRef(reward.resource, where + " rewards", false);

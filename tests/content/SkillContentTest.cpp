@@ -72,7 +72,9 @@ TEST_F(SkillContentTest, MilestonesAreOrderedIdentifiedAndComplete) {
           for (const auto& ref : m.wispSpawnConfig->capableSkills) ExpectRef(ref, at + " capableSkills", false);
       }
       // Kill experience is never doubled, so a combat DoubleXP milestone would do nothing.
-      if (s->name == "Combat") EXPECT_NE(m.type, MilestoneType::DoubleXP) << at;
+      if (s->name == "Combat") {
+        EXPECT_NE(m.type, MilestoneType::DoubleXP) << at;
+      }
     }
   }
   for (int k = 0; k <= static_cast<int>(MilestoneType::SpawnWisp); ++k)

@@ -41,7 +41,9 @@ TEST_F(EnemyContent, EveryTypeIsSoundAndBuildsItsTemplates) {
   ASSERT_EQ(types.size(), 3u);
   for (const EnemyData* t : types) {
     for (const auto& p : t->Validate()) ADD_FAILURE() << p;
-    if (!t->icon.empty()) EXPECT_NE(engine::Sprites::Get(t->icon), nullptr) << t->icon;
+    if (!t->icon.empty()) {
+      EXPECT_NE(engine::Sprites::Get(t->icon), nullptr) << t->icon;
+    }
     const engine::Prefab* prefab = t->Prefab();
     ASSERT_NE(prefab, nullptr) << t->name;
     engine::GameObject* obj = Harrowick::Utilities::Pooling::PoolManager::Get(*prefab);

@@ -116,7 +116,9 @@ TEST_F(AnimalPlacementTest, AnimalsStandOnTheirBandInRangeClearOfTasksAndBlocked
       for (const auto& t : placer->ScratchPlaced())
         EXPECT_GE(Vec2::Distance(t.pos, p), placer->minTaskDistance) << "too close to a task";
       for (GameObject* b : animals)
-        if (b != a) EXPECT_GE(Vec2::Distance(b->position(), p), 1.0f) << "two animals in one spot";
+        if (b != a) {
+          EXPECT_GE(Vec2::Distance(b->position(), p), 1.0f) << "two animals in one spot";
+        }
     }
   }
 }

@@ -161,8 +161,9 @@ TEST_F(SegmentWindowTest, TakingTheRootsBackMidShiftStopsTheBuilding) {
   Frames(30);
   EXPECT_EQ(window->ShiftCount(), 0);
   for (engine::GameObject* go : PoolManager::PoolRoot()->children())
-    if (go->name().rfind("SegmentTasks", 0) == 0 || go->name().rfind("SegmentDecor", 0) == 0)
+    if (go->name().rfind("SegmentTasks", 0) == 0 || go->name().rfind("SegmentDecor", 0) == 0) {
       EXPECT_EQ(go->childCount(), 0) << go->name() << " went into its pool with something in it";
+    }
 }
 
 TEST_F(SegmentWindowTest, NoDecorationGrowsUnderATask) {
