@@ -16,15 +16,25 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" -j "$(nproc)" --target fuzz_import fuzz_snapshot fuzz_server_request
 
 work=$(mktemp -d /tmp/dm_fuzz_run_XXXXXX)
-echo "Fuzzing in $work for ${seconds}s per target."
-status=0
-for t in import snapshot server_request; do
+echo "Fuzzing in $work for ${seconds}s per target, the targets side by side."
+targets=(import snapshot server_request)
+pids=()
+for t in "${targets[@]}"; do
   corpus="$work/$t"
   mkdir -p "$corpus"
   if [ -d "fuzz/corpus/$t" ]; then cp fuzz/corpus/$t/* "$corpus/" 2>/dev/null || true; fi
   DM_FUZZ_WRITE_SEED="$corpus/generated_seed" "$build/fuzz/fuzz_$t" > /dev/null 2>&1 || true
-  if ! (cd "$work" && "$OLDPWD/$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=65536 \
-        -rss_limit_mb=2048 -print_final_stats=1 "$corpus"); then
+  (cd "$work" && "$OLDPWD/$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=65536 \
+     -rss_limit_mb=2048 -print_final_stats=1 "$corpus" > "$work/$t.log" 2>&1) &
+  pids+=($!)
+done
+status=0
+for i in "${!targets[@]}"; do
+  t=${targets[$i]}
+  if wait "${pids[$i]}"; then
+    echo "fuzz_$t:"; grep -E "^(stat::|Done)" "$work/$t.log" || true
+  else
+    tail -60 "$work/$t.log"
     echo "fuzz_$t found a problem; see $work" >&2
     status=1
   fi

@@ -5,7 +5,7 @@ PKGS=(cmake g++ make pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev zlib1g-dev nlohmann-json3-dev
       libcurl4-openssl-dev libfmt-dev fonts-dejavu-core
       libgtest-dev libgmock-dev googletest libbenchmark-dev
-      clang libclang-rt-14-dev
+      clang libclang-rt-14-dev lld
       libsodium-dev libcpp-httplib-dev libsqlite3-dev libhiredis-dev redis-server)
 missing=()
 for p in "${PKGS[@]}"; do
