@@ -270,7 +270,6 @@ void Autopilot::PressMapButton() {
     engine::ui::Button* button = entry.button.get();
     if (!button || !button->IsInteractable() || !button->gameObject()->activeInHierarchy()) continue;
     nextMap_ = (nextMap_ + tries + 1) % count;
-    ++runsStarted_;
     engine::ui::EventSystem::Click(button->gameObject());
     return;
   }

@@ -37,9 +37,6 @@ class Autopilot : public engine::Component {
   std::vector<std::function<void(const Printer&)>> townErrands;
 
   void Seed(uint32_t seed) { rng_.InitState(seed == 0 ? 1u : seed); }
-  int RunsStarted() const { return runsStarted_; }
-  // The length the current run is allowed (game seconds).
-  float PlannedRunSeconds() const { return planned_; }
 
   // Minutes and seconds, "3:12".
   static std::string Clock(float seconds);
@@ -64,7 +61,6 @@ class Autopilot : public engine::Component {
   void ListenToBuffs();
   engine::Rng rng_{1};
   int nextMap_ = 0;
-  int runsStarted_ = 0;
   float townSince_ = -1;
   float deadSince_ = -1;
   float runSince_ = -1;

@@ -58,8 +58,6 @@ class RunJournal : public engine::Component {
   // A resource's tier went up (resource name, new tier).
   engine::Event<const std::string&, int> TierRaised;
 
-  // The run in progress, if any.
-  const Entry* OpenRun() const { return open_ ? &current_ : nullptr; }
 
   // Plain words for an ending: of one run ("the hero fell"), and of several ("ended when the
   // hero fell").

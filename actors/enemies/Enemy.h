@@ -119,7 +119,6 @@ class Enemy : public engine::Component, public Tasks::ITaskSource {
   engine::GameObject* WanderTarget() const { return wanderTarget_.get(); }
   // The current destination (target or wander point), or none.
   engine::GameObject* Destination() const;
-  Hero::HeroBase* HeroTarget() const { return heroController_.get(); }
   float NextAttack() const { return nextAttack_; }
   float NextTargetUpdate() const { return nextTargetUpdate_; }
   float NextWanderTime() const { return nextWanderTime_; }

@@ -5,11 +5,9 @@
 #include <cmath>
 
 #include "engine/content/Asset.h"
-#include "engine/content/ContentDatabase.h"
 #include "engine/core/Time.h"
 #include "foundation/core/EventHandler.h"
 #include "foundation/core/Oracle.h"
-#include "foundation/utilities/AssetCache.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 #include "world/tasks/TaskData.h"
@@ -302,22 +300,6 @@ const GameData::MapStatistics* GameplayStatTracker::GetMapStats(const engine::As
 GameData::MapStatistics* GameplayStatTracker::GetOrCreateCurrentMapStats() {
   if (!currentMapKey) return nullptr;
   return &mapStats[*currentMapKey];
-}
-
-const Tasks::TaskData* GameplayStatTracker::FindTask(int32_t taskID) {
-  struct Lookup {
-    std::map<int32_t, const Tasks::TaskData*> byId;
-    uint64_t generation = 0;
-  };
-  static Lookup lookup;
-  if (lookup.generation != engine::ContentDatabase::Generation()) {
-    lookup.byId.clear();
-    for (const Tasks::TaskData* t : Harrowick::Utilities::AssetCache::GetAll<Tasks::TaskData>())
-      if (t) lookup.byId.emplace(t->taskID, t);
-    lookup.generation = engine::ContentDatabase::Generation();
-  }
-  auto it = lookup.byId.find(taskID);
-  return it == lookup.byId.end() ? nullptr : it->second;
 }
 
 // ---- Save ----

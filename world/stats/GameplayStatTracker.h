@@ -70,8 +70,6 @@ class GameplayStatTracker : public engine::Component {
   const GameData::MapStatistics* GetMapStats(const engine::Asset* config) const;
   const GameData::TaskRecord* GetTaskRecord(const Tasks::TaskData* data) const;
   const GameData::TaskRecord* GetTaskRecordForId(int32_t taskID) const;
-  // The task kind of a taskID among every task asset (the first of an id wins), or nullptr.
-  static const Tasks::TaskData* FindTask(int32_t taskID);
   // Task records by taskID, also of ids no task asset has any more (they are saved back).
   const std::map<int32_t, GameData::TaskRecord>& TaskRecords() const { return taskRecords; }
   const std::vector<GameData::RunRecord>& RecentRuns() const { return recentRuns; }

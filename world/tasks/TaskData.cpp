@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
-#include "engine/draw/Sprites.h"
 #include "world/skills/Skill.h"
 #include "world/tasks/TaskTemplates.h"
 
@@ -44,10 +43,6 @@ const engine::Prefab* TaskData::TaskPrefab() const {
   // Templates are registered per world; a new world registers them on first use.
   TaskTemplates::RegisterAll();
   return rt.GetPrefab(taskPrefab);
-}
-
-const engine::Sprite* TaskData::TaskIconSprite() const {
-  return taskIcon.empty() ? nullptr : engine::Sprites::Get(taskIcon);
 }
 
 bool TaskData::Load(const json& j, std::string& error) {

@@ -11,7 +11,6 @@
 
 namespace engine {
 struct Prefab;
-class Sprite;
 }  // namespace engine
 namespace Dunmarrow::Skills {
 class Skill;
@@ -56,7 +55,6 @@ class TaskData : public engine::Asset, public IWeighted {
 
   // The registered object template, or nullptr when none has that name.
   const engine::Prefab* TaskPrefab() const;
-  const engine::Sprite* TaskIconSprite() const;
 
   bool Load(const nlohmann::json& j, std::string& error) override;
 };
