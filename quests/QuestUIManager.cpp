@@ -120,35 +120,16 @@ QuestUIManager* QuestUIManager::Create(engine::GameObject* parent, bool shown) {
     engine::ui::Image* panel = WindowSkin::Window(parent, {kWidth, kHeight}, "Quests", "Quests");
     engine::GameObject* window = panel->gameObject();
     window->SetActive(false);
-    engine::ui::Button* close = WindowSkin::CloseButton(window);
-    RectTransform* cr = RectTransform::Of(close);
-    cr->setAnchors({1, 1}, {1, 1});
-    cr->setPivot({1, 1});
-    cr->setAnchoredPosition({-10, -10});
-    close->onClick.Subscribe([w = engine::Ref<engine::GameObject>(window)] {
-      if (engine::GameObject* g = w.get()) g->SetActive(false);
-    });
+    WindowSkin::HidingCloseButton(window);
 
     engine::ui::Image* back = WindowSkin::Frame(window, "panel_inner", {kWidth - 2 * kSide, kHeight - kTop - kBottom}, "Scroll View");
     WindowSkin::PlaceTopLeft(back->gameObject(), kSide, kTop, {kWidth - 2 * kSide, kHeight - kTop - kBottom});
-    auto* scroll = back->gameObject()->AddComponent<engine::ui::ScrollRect>();
-    scroll->horizontal = false;
-    scroll->vertical = true;
-    scroll->scrollSensitivity = 60;
-    RectTransform* viewport = RectTransform::Create("Viewport", back->gameObject());
-    viewport->StretchToParent(10, 10, 10, 10);
-    viewport->gameObject()->AddComponent<engine::ui::RectMask2D>();
-    RectTransform* content = RectTransform::Create("Content", viewport->gameObject());
-    content->setAnchors({0, 1}, {1, 1});
-    content->setPivot({0.5f, 1});
-    content->setSizeDelta({0, 0});
-    content->setAnchoredPosition({0, 0});
+    auto* scroll = WindowSkin::ScrollView(back->gameObject(), 10, 60);
+    RectTransform* content = scroll->content();
     auto* stack = Stack(content->gameObject(), 12);
     stack->setPadding({6, 6, 6, 6});
     content->gameObject()->AddComponent<engine::ui::ContentSizeFitter>()->setVerticalFit(
         engine::ui::ContentSizeFitter::FitMode::PreferredSize);
-    scroll->setViewport(viewport);
-    scroll->setContent(content);
 
     engine::ui::Text* notice = WindowSkin::Label(back->gameObject(),
                                                  "No quests yet.\nThe townspeople you meet on your runs will ask for your help.",

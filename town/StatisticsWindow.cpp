@@ -120,18 +120,8 @@ StatSortButton* SortButton(GameObject* parent) {
 // A scrolling list in an inset frame; returns the list's content (a vertical stack).
 GameObject* ScrollList(GameObject* parent, float x, float y, Vec2 size, const std::string& name, Vec2 cell = {0, 0}) {
   Image* back = Inset(parent, x, y, size, name);
-  auto* scroll = back->gameObject()->AddComponent<engine::ui::ScrollRect>();
-  scroll->horizontal = false;
-  scroll->vertical = true;
-  scroll->scrollSensitivity = 60;
-  RectTransform* viewport = RectTransform::Create("Viewport", back->gameObject());
-  viewport->StretchToParent(10, 10, 10, 10);
-  viewport->gameObject()->AddComponent<engine::ui::RectMask2D>();
-  RectTransform* content = RectTransform::Create("Content", viewport->gameObject());
-  content->setAnchors({0, 1}, {1, 1});
-  content->setPivot({0.5f, 1});
-  content->setSizeDelta({0, 0});
-  content->setAnchoredPosition({0, 0});
+  auto* scroll = WindowSkin::ScrollView(back->gameObject(), 10, 60);
+  RectTransform* content = scroll->content();
   if (cell.x > 0) {
     // Cards in two columns.
     auto* grid = content->gameObject()->AddComponent<engine::ui::GridLayoutGroup>();
@@ -150,8 +140,6 @@ GameObject* ScrollList(GameObject* parent, float x, float y, Vec2 size, const st
   }
   content->gameObject()->AddComponent<engine::ui::ContentSizeFitter>()->setVerticalFit(
       engine::ui::ContentSizeFitter::FitMode::PreferredSize);
-  scroll->setViewport(viewport);
-  scroll->setContent(content);
   return content->gameObject();
 }
 
@@ -179,10 +167,7 @@ Image* IconBox(GameObject* row, float x, float y, float size, GameObject*& locke
     locked->raycastTarget = false;
     lockedOut = locked->gameObject();
   }
-  Image* icon = engine::ui::UiFactory::CreateImage(box->gameObject(), {inner, inner}, engine::Color::White(), "Icon");
-  icon->rectTransform()->AnchorAt({0.5f, 0.5f}, {inner, inner});
-  icon->preserveAspect = true;
-  icon->raycastTarget = false;
+  Image* icon = WindowSkin::CentredIcon(box->gameObject(), inner);
   return icon;
 }
 
@@ -275,10 +260,7 @@ GameObject* ItemRow(GameObject* parent) {
   WindowSkin::PlaceTopLeft(back->gameObject(), 16, 16, {96, 96});
   back->raycastTarget = false;
   refs->tierBackgroundImage = back;
-  Image* icon = engine::ui::UiFactory::CreateImage(back->gameObject(), {64, 64}, engine::Color::White(), "Icon");
-  icon->rectTransform()->AnchorAt({0.5f, 0.5f}, {64, 64});
-  icon->preserveAspect = true;
-  icon->raycastTarget = false;
+  Image* icon = WindowSkin::CentredIcon(back->gameObject(), 64);
   refs->entryIconImage = icon;
   refs->entryIDText = Label(row, "", 128, 12, {60, 28}, WindowSkin::kSmallSize, WindowSkin::kMuted, TextAnchor::MiddleLeft, "Number");
   refs->entryNameText = Label(row, "", 188, 10, {370, 32}, 22, WindowSkin::kGold, TextAnchor::MiddleLeft, "Name");
@@ -475,11 +457,7 @@ GameObject* StatisticsWindow::Create(GameObject* canvas, TownWindowManager* wind
     engine::ActivationBatch batch;
     Image* panel = WindowSkin::Window(canvas, {kWidth, kHeight}, "Statistics", "Statistics");
     window = panel->gameObject();
-    Button* close = WindowSkin::CloseButton(window);
-    RectTransform* cr = RectTransform::Of(close);
-    cr->setAnchors({1, 1}, {1, 1});
-    cr->setPivot({1, 1});
-    cr->setAnchoredPosition({-10, -10});
+    Button* close = WindowSkin::CornerCloseButton(window);
     if (windows)
       close->onClick.Subscribe([windows] { windows->CloseAllWindows(); }, windows);
     else

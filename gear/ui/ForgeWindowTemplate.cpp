@@ -126,14 +126,7 @@ ForgeWindowTemplate::Built ForgeWindowTemplate::Create(GameObject* parent) {
     RectTransform::Of(panel)->setAnchoredPosition({-470, 0});
     ui = window->AddComponent<ForgeWindowUI>();
 
-    engine::ui::Button* close = WindowSkin::CloseButton(window);
-    RectTransform* cr = RectTransform::Of(close);
-    cr->setAnchors({1, 1}, {1, 1});
-    cr->setPivot({1, 1});
-    cr->setAnchoredPosition({-10, -10});
-    close->onClick.Subscribe([w = engine::Ref<GameObject>(window)] {
-      if (GameObject* g = w.get()) g->SetActive(false);
-    });
+    WindowSkin::HidingCloseButton(window);
 
     // Cores: two rows of four.
     Label(window, "Cores", WindowSkin::kBodySize, WindowSkin::kTitle, TextAnchor::MiddleLeft, kSide, kTop, {200, 30}, "CoresTitle");

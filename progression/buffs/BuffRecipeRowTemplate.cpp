@@ -34,27 +34,14 @@ const engine::Prefab& BuffRecipeRowTemplate::Row() {
 
 engine::GameObject* BuffRecipeRowTemplate::Build() {
   const float height = HeightFor(1);
-  RectTransform* root = RectTransform::Create(Name);
-  root->setSizeDelta({Width, height});
-  engine::GameObject* go = root->gameObject();
-  engine::ui::Image* frame = go->AddComponent<engine::ui::Image>();
-  WindowSkin::Apply(frame, "slot");
-  frame->raycastTarget = false;
-  auto* layout = go->AddComponent<engine::ui::LayoutElement>();
-  layout->setMinHeight(height);
-  layout->setPreferredHeight(height);
+  engine::GameObject* go = WindowSkin::RowFrame(Name, {Width, height});
   auto* refs = go->AddComponent<References::UI::BuffRecipeUIReferences>();
 
   engine::ui::Image* well = WindowSkin::Frame(go, "panel_inner", {kIcon, kIcon}, "Icon Well");
   well->rectTransform()->AnchorAt({0, 1}, {kIcon, kIcon}, {kPad, -kPad}, {0, 1});
   well->raycastTarget = false;
   const float iconSide = kIcon - 6 * WindowSkin::kPixel;
-  engine::ui::Image* icon = engine::ui::UiFactory::CreateImage(well->gameObject(), {iconSide, iconSide},
-                                                               engine::Color::White(), "Icon");
-  icon->rectTransform()->AnchorAt({0.5f, 0.5f}, {iconSide, iconSide});
-  icon->preserveAspect = true;
-  icon->raycastTarget = false;
-  refs->iconImage = icon;
+  refs->iconImage = WindowSkin::CentredIcon(well->gameObject(), iconSide);
 
   const float textX = kPad + kIcon + kPad;
   const float textW = Width - textX - kButtonW - 2 * kPad;
@@ -79,11 +66,7 @@ engine::GameObject* BuffRecipeRowTemplate::Build() {
   choose->gameObject()->GetComponent<RectTransform>()->AnchorAt({1, 0.5f}, {kButtonW, 60}, {-kPad, 0}, {1, 0.5f});
   refs->purchaseButton = choose;
 
-  engine::ui::Image* picked = WindowSkin::Frame(go, "slot_selected", {Width, height}, "Selection");
-  picked->rectTransform()->StretchToParent();
-  picked->fillCenter = false;
-  picked->raycastTarget = false;
-  picked->setEnabled(false);
+  WindowSkin::SelectionOutline(go, {Width, height});
   return go;
 }
 

@@ -76,14 +76,7 @@ BuffUIManager* BuffUIManager::Create(engine::GameObject* parent, engine::GameObj
     engine::ActivationBatch batch;
     Image* panel = WindowSkin::Window(windowParent, {kWidth, kHeight}, "Buffs", "Buffs");
     engine::GameObject* window = panel->gameObject();
-    engine::ui::Button* close = WindowSkin::CloseButton(window);
-    RectTransform* cr = RectTransform::Of(close);
-    cr->setAnchors({1, 1}, {1, 1});
-    cr->setPivot({1, 1});
-    cr->setAnchoredPosition({-10, -10});
-    close->onClick.Subscribe([w = engine::Ref<engine::GameObject>(window)] {
-      if (engine::GameObject* g = w.get()) g->SetActive(false);
-    });
+    WindowSkin::HidingCloseButton(window);
 
     // The five slots across the top.
     std::array<engine::Ref<BuffSlotUIReferences>, 5> slots;

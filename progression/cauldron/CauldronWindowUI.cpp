@@ -147,14 +147,7 @@ CauldronWindowUI* CauldronWindowUI::Create(engine::GameObject* parent, CauldronM
     ui->cauldron = manager;
     ui->config = manager ? manager->config : nullptr;
 
-    engine::ui::Button* close = WindowSkin::CloseButton(window);
-    RectTransform* cr = RectTransform::Of(close);
-    cr->setAnchors({1, 1}, {1, 1});
-    cr->setPivot({1, 1});
-    cr->setAnchoredPosition({-10, -10});
-    close->onClick.Subscribe([w = engine::Ref<engine::GameObject>(window)] {
-      if (engine::GameObject* g = w.get()) g->SetActive(false);
-    });
+    WindowSkin::HidingCloseButton(window);
 
     // Left: the ingredients and the mix.
     Heading(window, "Ingredients", kSide + 4, kTop - 4, kGridW);

@@ -151,11 +151,7 @@ engine::GameObject* BuildItem() {
   tier->rectTransform()->StretchToParent(0, 0, 0, 2);
   tier->setBold(true);
   refs->tierText = tier;
-  Image* lit = WindowSkin::Frame(go, "slot_selected", {kCardW, kCardH}, "Gained");
-  lit->rectTransform()->StretchToParent();
-  lit->fillCenter = false;
-  lit->raycastTarget = false;
-  lit->setEnabled(false);
+  Image* lit = WindowSkin::SelectionOutline(go, {kCardW, kCardH}, "Gained");
   refs->selectionImage = lit;
   return go;
 }
@@ -189,17 +185,8 @@ CollectionsWindowUI* CollectionsWindowUI::Create(engine::GameObject* area, float
     heading->rectTransform()->setPivot({0, 1});
     heading->rectTransform()->setSizeDelta({-16, 40});
     heading->rectTransform()->setAnchoredPosition({8, 0});
-    auto* scroll = back->gameObject()->AddComponent<engine::ui::ScrollRect>();
-    scroll->horizontal = false;
-    scroll->vertical = true;
-    scroll->scrollSensitivity = kCardH / 2;
-    RectTransform* viewport = RectTransform::Create("Viewport", back->gameObject());
-    viewport->StretchToParent(10, 10, 10, 10);
-    viewport->gameObject()->AddComponent<engine::ui::RectMask2D>();
-    RectTransform* content = RectTransform::Create("Sections", viewport->gameObject());
-    content->setAnchors({0, 1}, {1, 1});
-    content->setPivot({0.5f, 1});
-    content->setSizeDelta({0, 0});
+    auto* scroll = WindowSkin::ScrollView(back->gameObject(), 10, kCardH / 2, "Sections");
+    RectTransform* content = scroll->content();
     auto* rows = content->gameObject()->AddComponent<engine::ui::VerticalLayoutGroup>();
     rows->setSpacing(12);
     rows->setPadding({2, 2, 2, 2});
@@ -209,8 +196,6 @@ CollectionsWindowUI* CollectionsWindowUI::Create(engine::GameObject* area, float
     rows->setChildForceExpandHeight(false);
     content->gameObject()->AddComponent<engine::ui::ContentSizeFitter>()->setVerticalFit(
         engine::ui::ContentSizeFitter::FitMode::PreferredSize);
-    scroll->setViewport(viewport);
-    scroll->setContent(content);
 
     Image* tip = WindowSkin::Frame(area, "tooltip", {420, 210}, "Card Tooltip");
     tip->rectTransform()->setAnchors({1, 1}, {1, 1});

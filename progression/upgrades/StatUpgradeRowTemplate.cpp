@@ -33,27 +33,13 @@ const engine::Prefab& StatUpgradeRowTemplate::Row() { return Register(RowName, &
 const engine::Prefab& StatUpgradeRowTemplate::CostCell() { return Register(CellName, &BuildCell); }
 
 engine::GameObject* StatUpgradeRowTemplate::BuildRow() {
-  RectTransform* root = RectTransform::Create(RowName);
-  root->setSizeDelta({Width, Height});
-  engine::GameObject* go = root->gameObject();
-  engine::ui::Image* frame = go->AddComponent<engine::ui::Image>();
-  WindowSkin::Apply(frame, "slot");
-  frame->raycastTarget = false;
-  auto* layout = go->AddComponent<engine::ui::LayoutElement>();
-  layout->setMinHeight(Height);
-  layout->setPreferredHeight(Height);
+  engine::GameObject* go = WindowSkin::RowFrame(RowName, {Width, Height});
   auto* refs = go->AddComponent<References::UI::StatUIReferences>();
 
   engine::ui::Image* well = WindowSkin::Frame(go, "panel_inner", {kIcon, kIcon}, "Icon Well");
   well->rectTransform()->AnchorAt({0, 1}, {kIcon, kIcon}, {kPad, -kPad + 4}, {0, 1});
   well->raycastTarget = false;
-  const float iconSide = 12 * WindowSkin::kPixel;
-  engine::ui::Image* icon = engine::ui::UiFactory::CreateImage(well->gameObject(), {iconSide, iconSide},
-                                                               engine::Color::White(), "Icon");
-  icon->rectTransform()->AnchorAt({0.5f, 0.5f}, {iconSide, iconSide});
-  icon->preserveAspect = true;
-  icon->raycastTarget = false;
-  refs->iconImage = icon;
+  refs->iconImage = WindowSkin::CentredIcon(well->gameObject(), 12 * WindowSkin::kPixel);
 
   const float textX = kPad + kIcon + kPad;
   const float textW = Width - textX - kCostsW - kButtonW - 3 * kPad;
@@ -92,12 +78,7 @@ engine::GameObject* StatUpgradeRowTemplate::BuildRow() {
   refs->upgradeButton = buy;
   refs->upgradeButtonText = buy->gameObject()->FindChild("Text")->GetComponent<engine::ui::Text>();
 
-  engine::ui::Image* selected = WindowSkin::Frame(go, "slot_selected", {Width, Height}, "Selection");
-  selected->rectTransform()->StretchToParent();
-  selected->fillCenter = false;
-  selected->raycastTarget = false;
-  selected->setEnabled(false);
-  refs->selectionImage = selected;
+  refs->selectionImage = WindowSkin::SelectionOutline(go, {Width, Height});
   return go;
 }
 
@@ -108,24 +89,13 @@ engine::GameObject* StatUpgradeRowTemplate::BuildCell() {
   engine::ui::Image* back = WindowSkin::Frame(go, "panel_inner", {CellSide, CellSide}, "Back");
   back->rectTransform()->AnchorAt({0.5f, 1}, {CellSide, CellSide}, {0, 0}, {0.5f, 1});
   auto* refs = go->AddComponent<References::UI::CostResourceUIReferences>();
-  const float iconSide = CellSide - 5 * WindowSkin::kPixel;
-  engine::ui::Image* icon = engine::ui::UiFactory::CreateImage(back->gameObject(), {iconSide, iconSide},
-                                                               engine::Color::White(), "Icon");
-  icon->rectTransform()->AnchorAt({0.5f, 0.5f}, {iconSide, iconSide});
-  icon->preserveAspect = true;
-  icon->raycastTarget = false;
-  refs->iconImage = icon;
+  refs->iconImage = WindowSkin::CentredIcon(back->gameObject(), CellSide - 5 * WindowSkin::kPixel);
   engine::ui::Text* count = WindowSkin::Label(go, "", WindowSkin::kSmallSize, WindowSkin::kNumber, TextAnchor::MiddleCenter, "Count");
   count->setWrap(false);
   count->setBold(true);
   count->rectTransform()->AnchorAt({0.5f, 0}, {CellSide + 40, 26}, {0, 0}, {0.5f, 0});
   refs->countText = count;
-  engine::ui::Image* selected = WindowSkin::Frame(back->gameObject(), "slot_selected", {CellSide, CellSide}, "Selection");
-  selected->rectTransform()->StretchToParent();
-  selected->fillCenter = false;
-  selected->raycastTarget = false;
-  selected->setEnabled(false);
-  refs->selectionImage = selected;
+  refs->selectionImage = WindowSkin::SelectionOutline(back->gameObject(), {CellSide, CellSide});
   return go;
 }
 

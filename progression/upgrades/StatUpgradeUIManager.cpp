@@ -77,14 +77,7 @@ StatUpgradeUIManager* StatUpgradeUIManager::Create(engine::GameObject* parent, s
     engine::ActivationBatch batch;
     Image* panel = WindowSkin::Window(parent, {kWidth, kHeight}, "Upgrades", "Upgrades");
     engine::GameObject* window = panel->gameObject();
-    engine::ui::Button* close = WindowSkin::CloseButton(window);
-    RectTransform* cr = RectTransform::Of(close);
-    cr->setAnchors({1, 1}, {1, 1});
-    cr->setPivot({1, 1});
-    cr->setAnchoredPosition({-10, -10});
-    close->onClick.Subscribe([w = engine::Ref<engine::GameObject>(window)] {
-      if (engine::GameObject* g = w.get()) g->SetActive(false);
-    });
+    WindowSkin::HidingCloseButton(window);
 
     const float listW = kWidth - 2 * kListSide, listH = kHeight - kListTop - kListBottom;
     Image* back = WindowSkin::Frame(window, "panel_inner", {listW, listH}, "Stats");

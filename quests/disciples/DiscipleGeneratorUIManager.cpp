@@ -52,14 +52,7 @@ DiscipleGeneratorUIManager* DiscipleGeneratorUIManager::Create(engine::GameObjec
     engine::ActivationBatch batch;
     Image* panel = WindowSkin::Window(parent, {kWidth, kHeight}, "Disciples", "Disciples");
     window = panel->gameObject();
-    engine::ui::Button* close = WindowSkin::CloseButton(window);
-    RectTransform* cr = RectTransform::Of(close);
-    cr->setAnchors({1, 1}, {1, 1});
-    cr->setPivot({1, 1});
-    cr->setAnchoredPosition({-10, -10});
-    close->onClick.Subscribe([w = engine::Ref<engine::GameObject>(window)] {
-      if (engine::GameObject* g = w.get()) g->SetActive(false);
-    });
+    WindowSkin::HidingCloseButton(window);
 
     // Left: the header and the rows.
     Image* header = WindowSkin::Frame(window, "panel_inner", {kLeftW, 96}, "Header");
@@ -85,17 +78,8 @@ DiscipleGeneratorUIManager* DiscipleGeneratorUIManager::Create(engine::GameObjec
     const float listY = kTop + 96 + 12, listH = kHeight - listY - 40;
     Image* back = WindowSkin::Frame(window, "panel_inner", {kLeftW, listH}, "Rows");
     WindowSkin::PlaceTopLeft(back->gameObject(), kSide, listY, {kLeftW, listH});
-    auto* scroll = back->gameObject()->AddComponent<engine::ui::ScrollRect>();
-    scroll->horizontal = false;
-    scroll->vertical = true;
-    scroll->scrollSensitivity = DiscipleGeneratorProgressUI::Height;
-    RectTransform* viewport = RectTransform::Create("Viewport", back->gameObject());
-    viewport->StretchToParent(10, 10, 10, 10);
-    viewport->gameObject()->AddComponent<engine::ui::RectMask2D>();
-    RectTransform* content = RectTransform::Create("Content", viewport->gameObject());
-    content->setAnchors({0, 1}, {1, 1});
-    content->setPivot({0.5f, 1});
-    content->setSizeDelta({0, 0});
+    auto* scroll = WindowSkin::ScrollView(back->gameObject(), 10, DiscipleGeneratorProgressUI::Height);
+    RectTransform* content = scroll->content();
     auto* rows = content->gameObject()->AddComponent<engine::ui::VerticalLayoutGroup>();
     rows->setSpacing(8);
     rows->setChildControlWidth(true);
@@ -104,8 +88,6 @@ DiscipleGeneratorUIManager* DiscipleGeneratorUIManager::Create(engine::GameObjec
     rows->setChildForceExpandHeight(false);
     content->gameObject()->AddComponent<engine::ui::ContentSizeFitter>()->setVerticalFit(
         engine::ui::ContentSizeFitter::FitMode::PreferredSize);
-    scroll->setViewport(viewport);
-    scroll->setContent(content);
     Text* empty = WindowSkin::Label(back->gameObject(),
                                     "No disciples yet. Each resource Caleb brings home from a run finds a disciple "
                                     "who keeps making it, also while the game is closed.",

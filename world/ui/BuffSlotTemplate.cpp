@@ -51,10 +51,7 @@ References::UI::BuffSlotUIReferences* BuffSlotTemplate::Create(engine::GameObjec
   refs->activateButton = button;
 
   const float inner = side - 8 * k;
-  Image* icon = engine::ui::UiFactory::CreateImage(go, {inner, inner}, Color::White(), "Icon");
-  icon->rectTransform()->AnchorAt({0.5f, 0.5f}, {inner, inner});
-  icon->preserveAspect = true;
-  icon->raycastTarget = false;
+  Image* icon = WindowSkin::CentredIcon(go, inner);
   refs->iconImage = icon;
 
   // Running: a pale ring inside the frame that empties with the time or distance left.

@@ -49,27 +49,13 @@ ResourceInventoryUI* ResourceInventoryUI::Create(engine::GameObject* parent, std
     engine::ui::Image* panel = WindowSkin::Window(parent, {width, height}, "Inventory", "Inventory");
     engine::GameObject* window = panel->gameObject();
 
-    engine::ui::Button* close = WindowSkin::CloseButton(window);
-    RectTransform* cr = RectTransform::Of(close);
-    cr->setAnchors({1, 1}, {1, 1});
-    cr->setPivot({1, 1});
-    cr->setAnchoredPosition({-10, -10});
+    engine::ui::Button* close = WindowSkin::CornerCloseButton(window);
 
     // Scroll view: framed background, clipped viewport, a grid that grows with its cells.
     engine::ui::Image* back = WindowSkin::Frame(window, "panel_inner", {viewW, viewH}, "Scroll View");
     WindowSkin::PlaceTopLeft(back->gameObject(), side, top, {viewW, viewH});
-    auto* scroll = back->gameObject()->AddComponent<engine::ui::ScrollRect>();
-    scroll->horizontal = false;
-    scroll->vertical = true;
-    scroll->scrollSensitivity = cell + gap;
-    RectTransform* viewport = RectTransform::Create("Viewport", back->gameObject());
-    viewport->StretchToParent(inset, inset, inset, inset);
-    viewport->gameObject()->AddComponent<engine::ui::RectMask2D>();
-    RectTransform* content = RectTransform::Create("Content", viewport->gameObject());
-    content->setAnchors({0, 1}, {1, 1});
-    content->setPivot({0.5f, 1});
-    content->setSizeDelta({0, 0});
-    content->setAnchoredPosition({0, 0});
+    auto* scroll = WindowSkin::ScrollView(back->gameObject(), inset, cell + gap);
+    RectTransform* content = scroll->content();
     auto* grid = content->gameObject()->AddComponent<engine::ui::GridLayoutGroup>();
     grid->setCellSize({cell, ResourceSlotTemplate::InventoryHeight});
     grid->setSpacing({gap, gap});
@@ -78,8 +64,6 @@ ResourceInventoryUI* ResourceInventoryUI::Create(engine::GameObject* parent, std
     grid->setConstraintCount(columns);
     content->gameObject()->AddComponent<engine::ui::ContentSizeFitter>()->setVerticalFit(
         engine::ui::ContentSizeFitter::FitMode::PreferredSize);
-    scroll->setViewport(viewport);
-    scroll->setContent(content);
 
     // The selected resource's name.
     engine::ui::Image* nameBack = WindowSkin::Frame(window, "panel_inner", {viewW, nameH}, "NameLine");

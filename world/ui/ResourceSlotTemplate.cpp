@@ -29,10 +29,7 @@ Image* SlotWithIcon(engine::GameObject* parent, float slot, Image*& icon) {
   constexpr float k = WindowSkin::kPixel;
   Image* frame = WindowSkin::Frame(parent, "slot", {slot, slot}, "Slot");
   frame->raycastTarget = false;
-  icon = engine::ui::UiFactory::CreateImage(frame->gameObject(), {16 * k, 16 * k}, engine::Color::White(), "Icon");
-  icon->rectTransform()->AnchorAt({0.5f, 0.5f}, {16 * k, 16 * k});
-  icon->preserveAspect = true;
-  icon->raycastTarget = false;
+  icon = WindowSkin::CentredIcon(frame->gameObject(), 16 * k);
   return frame;
 }
 

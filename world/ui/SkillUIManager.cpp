@@ -80,10 +80,7 @@ SkillUIReferences* BuildSelector(engine::GameObject* parent, const Skill* skill,
   Image* slot = WindowSkin::Frame(go, "slot", {kCellH - 16, kCellH - 16}, "Slot");
   WindowSkin::PlaceTopLeft(slot->gameObject(), 8, 8, {kCellH - 16, kCellH - 16});
   slot->raycastTarget = false;
-  Image* icon = engine::ui::UiFactory::CreateImage(slot->gameObject(), {12 * k, 12 * k}, engine::Color::White(), "Icon");
-  icon->rectTransform()->AnchorAt({0.5f, 0.5f}, {12 * k, 12 * k});
-  icon->preserveAspect = true;
-  icon->raycastTarget = false;
+  Image* icon = WindowSkin::CentredIcon(slot->gameObject(), 12 * k);
   if (skill) icon->setSprite(skill->IconSprite());
   refs->iconImage = icon;
 
@@ -98,11 +95,7 @@ SkillUIReferences* BuildSelector(engine::GameObject* parent, const Skill* skill,
   WindowSkin::PlaceTopLeft(level->gameObject(), textX, 46, {kCellW - textX - 16, 28});
   refs->levelText = level;
 
-  Image* selection = WindowSkin::Frame(go, "slot_selected", {kCellW, kCellH}, "Selection");
-  selection->rectTransform()->StretchToParent();
-  selection->fillCenter = false;
-  selection->raycastTarget = false;
-  selection->setEnabled(false);
+  Image* selection = WindowSkin::SelectionOutline(go, {kCellW, kCellH});
   refs->selectionImage = selection;
 
   Image* marker = engine::ui::UiFactory::CreateImage(go, {9 * k, 9 * k}, engine::Color::White(), "Highlight");
@@ -128,14 +121,7 @@ SkillUIManager* SkillUIManager::Create(engine::GameObject* parent, std::vector<c
     Image* panel = WindowSkin::Window(parent, {kWidth, kHeight}, "Skills", "Skills");
     engine::GameObject* window = panel->gameObject();
 
-    engine::ui::Button* close = WindowSkin::CloseButton(window);
-    RectTransform* cr = RectTransform::Of(close);
-    cr->setAnchors({1, 1}, {1, 1});
-    cr->setPivot({1, 1});
-    cr->setAnchoredPosition({-10, -10});
-    close->onClick.Subscribe([w = engine::Ref<engine::GameObject>(window)] {
-      if (engine::GameObject* g = w.get()) g->SetActive(false);
-    });
+    WindowSkin::HidingCloseButton(window);
 
     // The selectors, one under the other.
     const float columnH = kHeight - kTop - kBottom;

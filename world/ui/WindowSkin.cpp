@@ -121,6 +121,53 @@ engine::ui::Button* WindowSkin::CloseButton(GameObject* parent, const std::strin
   return button;
 }
 
+engine::ui::Button* WindowSkin::CornerCloseButton(GameObject* window) {
+  engine::ui::Button* close = CloseButton(window);
+  RectTransform* cr = RectTransform::Of(close);
+  cr->setAnchors({1, 1}, {1, 1});
+  cr->setPivot({1, 1});
+  cr->setAnchoredPosition({-10, -10});
+  return close;
+}
+
+engine::ui::Button* WindowSkin::HidingCloseButton(GameObject* window) {
+  engine::ui::Button* close = CornerCloseButton(window);
+  close->onClick.Subscribe([w = engine::Ref<GameObject>(window)] {
+    if (GameObject* g = w.get()) g->SetActive(false);
+  });
+  return close;
+}
+
+GameObject* WindowSkin::RowFrame(const std::string& name, Vec2 size) {
+  RectTransform* root = RectTransform::Create(name);
+  root->setSizeDelta(size);
+  GameObject* go = root->gameObject();
+  Image* frame = go->AddComponent<Image>();
+  Apply(frame, "slot");
+  frame->raycastTarget = false;
+  auto* layout = go->AddComponent<engine::ui::LayoutElement>();
+  layout->setMinHeight(size.y);
+  layout->setPreferredHeight(size.y);
+  return go;
+}
+
+Image* WindowSkin::CentredIcon(GameObject* parent, float side) {
+  Image* icon = engine::ui::UiFactory::CreateImage(parent, {side, side}, Color::White(), "Icon");
+  icon->rectTransform()->AnchorAt({0.5f, 0.5f}, {side, side});
+  icon->preserveAspect = true;
+  icon->raycastTarget = false;
+  return icon;
+}
+
+Image* WindowSkin::SelectionOutline(GameObject* parent, Vec2 size, const std::string& name) {
+  Image* selected = Frame(parent, "slot_selected", size, name);
+  selected->rectTransform()->StretchToParent();
+  selected->fillCenter = false;
+  selected->raycastTarget = false;
+  selected->setEnabled(false);
+  return selected;
+}
+
 engine::ui::Slider* WindowSkin::ProgressBar(GameObject* parent, Vec2 size, std::string_view fillSprite,
                                             const std::string& name) {
   RectTransform* rt = RectTransform::Create(name, parent);
@@ -182,7 +229,8 @@ engine::ui::Slider* WindowSkin::SliderControl(GameObject* parent, const std::str
   return slider;
 }
 
-RectTransform* WindowSkin::ScrollList(GameObject* frame, float inset, float spacing, float scrollSensitivity) {
+engine::ui::ScrollRect* WindowSkin::ScrollView(GameObject* frame, float inset, float scrollSensitivity,
+                                              const std::string& contentName) {
   auto* scroll = frame->AddComponent<engine::ui::ScrollRect>();
   scroll->horizontal = false;
   scroll->vertical = true;
@@ -190,11 +238,18 @@ RectTransform* WindowSkin::ScrollList(GameObject* frame, float inset, float spac
   RectTransform* viewport = RectTransform::Create("Viewport", frame);
   viewport->StretchToParent(inset, inset, inset, inset);
   viewport->gameObject()->AddComponent<engine::ui::RectMask2D>();
-  RectTransform* content = RectTransform::Create("Content", viewport->gameObject());
+  RectTransform* content = RectTransform::Create(contentName, viewport->gameObject());
   content->setAnchors({0, 1}, {1, 1});
   content->setPivot({0.5f, 1});
   content->setSizeDelta({0, 0});
   content->setAnchoredPosition({0, 0});
+  scroll->setViewport(viewport);
+  scroll->setContent(content);
+  return scroll;
+}
+
+RectTransform* WindowSkin::ScrollList(GameObject* frame, float inset, float spacing, float scrollSensitivity) {
+  RectTransform* content = ScrollView(frame, inset, scrollSensitivity)->content();
   auto* rows = content->gameObject()->AddComponent<engine::ui::VerticalLayoutGroup>();
   rows->setSpacing(spacing);
   rows->setPadding({4, 4, 4, 4});
@@ -204,8 +259,6 @@ RectTransform* WindowSkin::ScrollList(GameObject* frame, float inset, float spac
   rows->setChildForceExpandHeight(false);
   content->gameObject()->AddComponent<engine::ui::ContentSizeFitter>()->setVerticalFit(
       engine::ui::ContentSizeFitter::FitMode::PreferredSize);
-  scroll->setViewport(viewport);
-  scroll->setContent(content);
   return content;
 }
 

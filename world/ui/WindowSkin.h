@@ -10,6 +10,7 @@ namespace engine::ui {
 class Button;
 class Image;
 class RectTransform;
+class ScrollRect;
 class Slider;
 class Text;
 }  // namespace engine::ui
@@ -56,6 +57,18 @@ class WindowSkin {
                                     const std::string& name);
   // The round close button of the skin, for a window's top-right corner.
   static engine::ui::Button* CloseButton(engine::GameObject* parent, const std::string& name = "Close");
+  // The close button placed in the window's top-right corner.
+  static engine::ui::Button* CornerCloseButton(engine::GameObject* window);
+  // The same, hiding the window when pressed.
+  static engine::ui::Button* HidingCloseButton(engine::GameObject* window);
+  // A list row `size` big named `name`: the slot frame (not taking hits) with its height fixed for
+  // the list's layout.
+  static engine::GameObject* RowFrame(const std::string& name, engine::Vec2 size);
+  // A white image `side` square centred in the parent, keeping the sprite's aspect and not taking hits.
+  static engine::ui::Image* CentredIcon(engine::GameObject* parent, float side);
+  // The gold selection outline over the whole parent, hidden until the row is selected.
+  static engine::ui::Image* SelectionOutline(engine::GameObject* parent, engine::Vec2 size,
+                                            const std::string& name = "Selection");
   // A display-only bar: a slider over 0..1 drawn as a progress bar with the given fill sprite.
   static engine::ui::Slider* ProgressBar(engine::GameObject* parent, engine::Vec2 size, std::string_view fillSprite,
                                          const std::string& name);
@@ -65,6 +78,10 @@ class WindowSkin {
   // A 0..1 slider in the skin (track, gold fill and knob), `width` wide with its top-left at (x, y).
   static engine::ui::Slider* SliderControl(engine::GameObject* parent, const std::string& name, float x, float y,
                                            float width);
+  // Makes `frame` scroll vertically: a masked viewport `inset` inside it and an empty content
+  // (named `contentName`) across its top, for the caller's layout. Returns the scroll view.
+  static engine::ui::ScrollRect* ScrollView(engine::GameObject* frame, float inset, float scrollSensitivity,
+                                            const std::string& contentName = "Content");
   // Makes `frame` a vertically scrolling list: a masked viewport `inset` inside it and a content
   // column that stacks its rows `spacing` apart and grows with them. Returns the content.
   static engine::ui::RectTransform* ScrollList(engine::GameObject* frame, float inset, float spacing,
