@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "GameFixture.h"
+#include "MeadowRunFixture.h"
 #include "engine/core/Random.h"
 #include "engine/storage/Paths.h"
 #include "engine/ui/Button.h"
@@ -16,7 +16,6 @@
 #include "foundation/ui/references/ResourceUIReferences.h"
 #include "actors/hero/HeroController.h"
 #include "run/map/SegmentedMapGenerator.h"
-#include "world/services/IBuffManager.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 #include "world/stats/GameplayStatTracker.h"
@@ -26,7 +25,6 @@
 #include "world/ui/RunResourceTrackerUI.h"
 
 using namespace app_test;
-using Dunmarrow::MapGeneration::MapGenerationConfig;
 using Dunmarrow::MapGeneration::SegmentedMapGenerator;
 using Dunmarrow::Stats::GameplayStatTracker;
 using Dunmarrow::Upgrades::ResourceManager;
@@ -34,31 +32,16 @@ using engine::ui::UiQuery;
 
 namespace {
 
-// A steady quickening buff for the whole outing (through the neutral buff service), so five
-// minutes always carry the hero well past two segment shifts whatever the map's layout.
-class QuickBoots : public Dunmarrow::Services::IBuffManager {
- public:
-  QuickBoots() { SetInstance(this); }
-  ~QuickBoots() override { ClearInstance(this); }
-  float MoveSpeedMultiplier() const override { return 1.25f; }
-  float TaskSpeedMultiplier() const override { return 1.5f; }
-};
-
-class PlayARunScenario : public GameFixture {
+// This scenario follows the hero's work and the way home.
+class PlayARunScenario : public MeadowRunFixture {
  protected:
   void SetUp() override {
-    GameFixture::SetUp();
+    MeadowRunFixture::SetUp();
     terrain_.emplace(1);
-    // This scenario follows the hero's work and the way home; fights have their own tests.
-    meadow_ = engine::ContentDatabase::FindByName<MapGenerationConfig>("Meadow");
-    ASSERT_NE(meadow_, nullptr);
-    savedDensity_ = meadow_->taskGeneratorSettings.enemyDensity;
-    meadow_->taskGeneratorSettings.enemyDensity = 0;
   }
   void TearDown() override {
-    if (meadow_) meadow_->taskGeneratorSettings.enemyDensity = savedDensity_;
     terrain_.reset();
-    GameFixture::TearDown();
+    MeadowRunFixture::TearDown();
   }
 
   References::UI::GeneralStatsUIReferences* MeadowStats() {
@@ -67,9 +50,6 @@ class PlayARunScenario : public GameFixture {
     return nullptr;
   }
 
-  MapGenerationConfig* meadow_ = nullptr;
-  float savedDensity_ = 0;
-  QuickBoots boots_;
   // The same ground on every run of the test, not a fresh one per process.
   std::optional<PinnedTerrain> terrain_;
 };

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "GameFixture.h"
+#include "MeadowRunFixture.h"
 #include "engine/storage/Clock.h"
 #include "engine/storage/Paths.h"
 #include "foundation/core/EventHandler.h"
@@ -19,14 +19,12 @@
 #include "quests/QuestManager.h"
 #include "quests/QuestPinUI.h"
 #include "quests/QuestUIManager.h"
-#include "world/services/IBuffManager.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
 #include "world/stats/GameplayStatTracker.h"
 #include "world/ui/MeetingController.h"
 
 using namespace app_test;
-using Dunmarrow::MapGeneration::MapGenerationConfig;
 using Dunmarrow::Quests::PinnedQuestUIManager;
 using Dunmarrow::Quests::QuestEntryUI;
 using Dunmarrow::Quests::QuestManager;
@@ -37,30 +35,17 @@ using engine::ui::UiQuery;
 
 namespace {
 
-class QuickBoots : public Dunmarrow::Services::IBuffManager {
- public:
-  QuickBoots() { SetInstance(this); }
-  ~QuickBoots() override { ClearInstance(this); }
-  float MoveSpeedMultiplier() const override { return 1.25f; }
-  float TaskSpeedMultiplier() const override { return 1.5f; }
-};
-
-class QuestScenario : public GameFixture {
+class QuestScenario : public MeadowRunFixture {
  protected:
   void SetUp() override {
-    GameFixture::SetUp();
+    MeadowRunFixture::SetUp();
     // The disciples make what they make while the game is closed by the wall clock; held still,
     // a slow machine's reload cannot hand Mildred's minnows an extra one.
     engine::Clock::SetFixed(engine::Clock::UtcNow());
-    meadow_ = engine::ContentDatabase::FindByName<MapGenerationConfig>("Meadow");
-    ASSERT_NE(meadow_, nullptr);
-    savedDensity_ = meadow_->taskGeneratorSettings.enemyDensity;
-    meadow_->taskGeneratorSettings.enemyDensity = 0;
   }
   void TearDown() override {
     engine::Clock::UseSystem();
-    if (meadow_) meadow_->taskGeneratorSettings.enemyDensity = savedDensity_;
-    GameFixture::TearDown();
+    MeadowRunFixture::TearDown();
   }
 
   static QuestManager* Quests() { return QuestManager::Instance(); }
@@ -112,9 +97,6 @@ class QuestScenario : public GameFixture {
     ASSERT_TRUE(RunUntil([&] { return gm()->RunActive(); }, 5));
   }
 
-  MapGenerationConfig* meadow_ = nullptr;
-  float savedDensity_ = 0;
-  QuickBoots boots_;
 };
 
 TEST_F(QuestScenario, BarkleysQuestFromMeetingToRewardAndMildredFollows) {
