@@ -19,7 +19,7 @@
 #include "progression/cauldron/CauldronConfig.h"
 #include "progression/ProgressionContent.h"
 #include "progression/cauldron/CauldronManager.h"
-#include "support/TestWorld.h"
+#include "support/ContentWorld.h"
 #include "world/WorldContent.h"
 #include "actors/ActorsContent.h"
 #include "world/resources/Resource.h"
@@ -33,11 +33,10 @@ using Dunmarrow::Upgrades::Resource;
 using Dunmarrow::Upgrades::ResourceManager;
 using Harrowick::SaveData::GameData;
 
-class CauldronWorld : public testing_support::TestWorld {
+class CauldronWorld : public testing_support::ContentWorld {
  protected:
   void SetUp() override {
-    TestWorld::SetUp();
-    contentDir_ = dataDir() / "content";
+    ContentWorld::SetUp();
     WriteResource("Wheat", 1, "Farming", 2);
     WriteResource("Carrot", 2, "Farming");
     WriteResource("Carp", 3, "Fishing");
@@ -60,18 +59,12 @@ class CauldronWorld : public testing_support::TestWorld {
   }
   void TearDown() override {
     Harrowick::Oracle::oracle = nullptr;
-    TestWorld::TearDown();
-    engine::ContentDatabase::SetRoot({});
+    ContentWorld::TearDown();
   }
 
   // More content files of a test's own, written before the content is scanned.
   virtual void ExtraContent() {}
 
-  void WriteAsset(const std::string& path, const nlohmann::json& j) {
-    auto file = contentDir_ / (path + ".json");
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << j.dump(2);
-  }
   void WriteResource(const std::string& name, int id, const std::string& category, double baseValue = 1,
                      bool noWisp = false) {
     WriteAsset("Resource Items/" + name, {{"type", "Resource"},
@@ -89,11 +82,7 @@ class CauldronWorld : public testing_support::TestWorld {
 
   // The root, the inventory and the cauldron, awake, with the tuning in `config`.
   void Build() {
-    {
-      engine::ActivationBatch batch;
-      root = engine::GameObject::Create("Oracle")->AddComponent<Harrowick::Oracle>();
-      root->setEnabled(false);
-    }
+    root = MakeRoot();
     Harrowick::Oracle::oracle = root;
     inventory = engine::GameObject::Create("ResourceManager")->AddComponent<ResourceManager>();
     auto* go = engine::GameObject::Create("CauldronManager");
@@ -122,9 +111,6 @@ class CauldronWorld : public testing_support::TestWorld {
   Harrowick::Oracle* root = nullptr;
   ResourceManager* inventory = nullptr;
   CauldronManager* cauldron = nullptr;
-
- private:
-  std::filesystem::path contentDir_;
 };
 
 }  // namespace cauldron_test

@@ -20,7 +20,7 @@
 #include "progression/ProgressionContent.h"
 #include "progression/buffs/BuffManager.h"
 #include "progression/buffs/BuffRecipe.h"
-#include "support/TestWorld.h"
+#include "support/ContentWorld.h"
 #include "world/WorldContent.h"
 #include "actors/ActorsContent.h"
 #include "world/quests/QuestData.h"
@@ -56,11 +56,10 @@ class FakeCauldron : public Dunmarrow::Services::ICauldronManager {
   float GetBuffCooldownReductionPercent(const std::string&) const override { return reduction; }
 };
 
-class BuffWorld : public testing_support::TestWorld {
+class BuffWorld : public testing_support::ContentWorld {
  protected:
   void SetUp() override {
-    TestWorld::SetUp();
-    contentDir_ = dataDir() / "content";
+    ContentWorld::SetUp();
     WriteAsset("Quests/Witch1", {{"type", "QuestData"}, {"questId", "witch_1"}});
     WriteAsset("Quests/Witch2", {{"type", "QuestData"}, {"questId", "witch_2"}});
     engine::ContentDatabase::SetRoot(contentDir_);
@@ -73,16 +72,10 @@ class BuffWorld : public testing_support::TestWorld {
   void TearDown() override {
     Dunmarrow::Services::ICauldronManager::ClearInstance(&cauldron);
     Harrowick::Oracle::oracle = nullptr;
-    TestWorld::TearDown();
+    ContentWorld::TearDown();
     Harrowick::Utilities::AssetCache::Clear();
-    engine::ContentDatabase::SetRoot({});
   }
 
-  void WriteAsset(const std::string& path, const nlohmann::json& j) {
-    auto file = contentDir_ / (path + ".json");
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << j.dump(2);
-  }
   // Writes the recipe under "Buffs/<name>" and loads it. The content is scanned afresh, so
   // recipes loaded before are retired: write every recipe a case needs first (WriteRecipe),
   // then load them.
@@ -108,14 +101,9 @@ class BuffWorld : public testing_support::TestWorld {
     cauldron.reduction = reduction;
     Dunmarrow::Services::ICauldronManager::SetInstance(&cauldron);
   }
-  // The persistent root without its start-up load: the test owns saveData.
+  // The persistent root without its start-up load, made the live one: the test owns saveData.
   Harrowick::Oracle* MakeRoot() {
-    Harrowick::Oracle* root = nullptr;
-    {
-      engine::ActivationBatch batch;
-      root = engine::GameObject::Create("Oracle")->AddComponent<Harrowick::Oracle>();
-      root->setEnabled(false);
-    }
+    Harrowick::Oracle* root = ContentWorld::MakeRoot();
     Harrowick::Oracle::oracle = root;
     return root;
   }
@@ -126,7 +114,6 @@ class BuffWorld : public testing_support::TestWorld {
   BuffManager* MakeManager() { return engine::GameObject::Create("BuffManager")->AddComponent<BuffManager>(); }
 
   FakeCauldron cauldron;
-  std::filesystem::path contentDir_;
 };
 
 }  // namespace buff_test

@@ -14,7 +14,7 @@
 #include "engine/core/Runtime.h"
 #include "foundation/core/Oracle.h"
 #include "foundation/utilities/AssetCache.h"
-#include "support/TestWorld.h"
+#include "support/ContentWorld.h"
 #include "world/WorldContent.h"
 #include "actors/ActorsContent.h"
 #include "world/resources/Resource.h"
@@ -28,11 +28,10 @@ using Dunmarrow::Upgrades::Resource;
 using Dunmarrow::Upgrades::ResourceManager;
 using Harrowick::SaveData::GameData;
 
-class InventoryWorld : public testing_support::TestWorld {
+class InventoryWorld : public testing_support::ContentWorld {
  protected:
   void SetUp() override {
-    TestWorld::SetUp();
-    contentDir_ = dataDir() / "content";
+    ContentWorld::SetUp();
     WriteResource("Oak Log", 1, "Woodcutting");
     WriteResource("Copper Ore", 8, "Mining");
     WriteResource("Slime", 26, "Combat");
@@ -42,16 +41,6 @@ class InventoryWorld : public testing_support::TestWorld {
     Dunmarrow::World::RegisterContentTypes();
     Dunmarrow::Actors::RegisterContentTypes();
   }
-  void TearDown() override {
-    TestWorld::TearDown();
-    engine::ContentDatabase::SetRoot({});
-  }
-
-  void WriteAsset(const std::string& path, const nlohmann::json& j) {
-    auto file = contentDir_ / (path + ".json");
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << j.dump(2);
-  }
   void WriteResource(const std::string& name, int id, const std::string& category, bool noWisp = false) {
     WriteAsset("Resource Items/" + name, {{"type", "Resource"},
                                           {"resourceID", id},
@@ -59,16 +48,6 @@ class InventoryWorld : public testing_support::TestWorld {
                                           {"DisableAlterWisp", noWisp}});
   }
 
-  // The persistent root without its start-up load: the test owns saveData.
-  Harrowick::Oracle* MakeRoot() {
-    Harrowick::Oracle* root = nullptr;
-    {
-      engine::ActivationBatch batch;
-      root = engine::GameObject::Create("Oracle")->AddComponent<Harrowick::Oracle>();
-      root->setEnabled(false);
-    }
-    return root;
-  }
   GameData& Save() { return Harrowick::Oracle::oracle->saveData; }
 
   ResourceManager* MakeInventory() {
@@ -83,9 +62,6 @@ class InventoryWorld : public testing_support::TestWorld {
     EXPECT_NE(r, nullptr) << name;
     return r;
   }
-
- private:
-  std::filesystem::path contentDir_;
 };
 
 }  // namespace inventory_test
