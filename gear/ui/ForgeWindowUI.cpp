@@ -1001,8 +1001,9 @@ void ForgeWindowUI::FinishConversion(const char* amountKey, int& amount,
 }
 
 namespace {
-// Spends every cost times n and adds the product in one inventory batch. The costs were checked
-// against the held amounts first, so no spend is refused part way.
+// Spends every cost times n and adds the product in one inventory batch, then counts what was
+// spent in the forge's statistics. The costs were checked against the held amounts first, so no
+// spend is refused part way.
 void Convert(ResourceManager* rm, const std::vector<Cost>& costs, Resource* product, double productPerUnit, int n) {
   rm->BeginBatch();
   try {
@@ -1014,6 +1015,10 @@ void Convert(ResourceManager* rm, const std::vector<Cost>& costs, Resource* prod
     throw;
   }
   rm->EndBatch();
+  if (auto* f = ForgeStatistics::Current())
+    for (const Cost& c : costs)
+      if (c.resource && c.perUnit > 0)
+        ForgeStatistics::At(f->ConversionSpentByResource, c.resource->name) += c.perUnit * static_cast<double>(n);
 }
 }  // namespace
 
@@ -1028,13 +1033,7 @@ void ForgeWindowUI::OnCraftIngotClicked() {
   Resource* ingot = core->requiredIngot.get();
   Convert(rm, {{chunk, static_cast<double>(core->chunkCostPerIngot)}, {crystal, static_cast<double>(core->crystalCostPerIngot)}},
           ingot, 1, n);
-  if (auto* f = ForgeStatistics::Current()) {
-    f->IngotConversions += 1;
-    if (chunk && core->chunkCostPerIngot > 0)
-      ForgeStatistics::At(f->ConversionSpentByResource, chunk->name) += static_cast<double>(n) * core->chunkCostPerIngot;
-    if (crystal && core->crystalCostPerIngot > 0)
-      ForgeStatistics::At(f->ConversionSpentByResource, crystal->name) += static_cast<double>(n) * core->crystalCostPerIngot;
-  }
+  if (auto* f = ForgeStatistics::Current()) f->IngotConversions += 1;
   FinishConversion(IngotAmountKey, ingotCraftAmount, &ForgeStatistics::ForgeStats::IngotsCraftedByResource, ingot, "Ingot", n, "ingot craft");
 }
 
@@ -1047,11 +1046,7 @@ void ForgeWindowUI::OnCraftCrystalClicked() {
   Resource* chunk = core->chunkResource.get();
   Resource* crystal = core->crystalResource.get();
   Convert(rm, {{chunk, 2}, {slimeResource, 1}}, crystal, 1, n);
-  if (auto* f = ForgeStatistics::Current()) {
-    f->CrystalCrafted += n;
-    if (chunk) ForgeStatistics::At(f->ConversionSpentByResource, chunk->name) += 2.0 * n;
-    if (slimeResource) ForgeStatistics::At(f->ConversionSpentByResource, slimeResource->name) += n;
-  }
+  if (auto* f = ForgeStatistics::Current()) f->CrystalCrafted += n;
   FinishConversion(CrystalAmountKey, crystalCraftAmount, &ForgeStatistics::ForgeStats::CrystalsCraftedByResource, crystal, "Crystal", n, "crystal craft");
 }
 
@@ -1064,11 +1059,7 @@ void ForgeWindowUI::OnCraftChunkClicked() {
   Resource* chunk = core->chunkResource.get();
   Resource* crystal = core->crystalResource.get();
   Convert(rm, {{crystal, 1}, {stoneResource, 2}}, chunk, 1, n);
-  if (auto* f = ForgeStatistics::Current()) {
-    f->ChunksCrafted += n;
-    if (crystal) ForgeStatistics::At(f->ConversionSpentByResource, crystal->name) += n;
-    if (stoneResource) ForgeStatistics::At(f->ConversionSpentByResource, stoneResource->name) += 2.0 * n;
-  }
+  if (auto* f = ForgeStatistics::Current()) f->ChunksCrafted += n;
   FinishConversion(ChunkAmountKey, chunkCraftAmount, &ForgeStatistics::ForgeStats::ChunksCraftedByResource, chunk, "Chunk", n, "chunk craft");
 }
 
@@ -1081,11 +1072,7 @@ void ForgeWindowUI::OnCraftCoreConversionClicked() {
   auto [current, next, hidden] = ResolveCurrentAndNextCoreResources(core);
   // Each unit takes 5 of this tier and one of the next, and gives back two of the next.
   Convert(rm, {{current, 5}, {next, 1}}, next, 2, n);
-  if (auto* f = ForgeStatistics::Current()) {
-    f->CoreConversions += 1;
-    ForgeStatistics::At(f->ConversionSpentByResource, current->name) += 5.0 * n;
-    ForgeStatistics::At(f->ConversionSpentByResource, next->name) += n;
-  }
+  if (auto* f = ForgeStatistics::Current()) f->CoreConversions += 1;
   FinishConversion(CoreAmountKey, coreCraftAmount, &ForgeStatistics::ForgeStats::CoresCraftedByResource, next, "Core", 2.0 * n, "core conversion");
 }
 
