@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Component.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
@@ -47,6 +52,84 @@ TEST(EventTest, HandlerUnsubscribingItselfAndOwners) {
   EXPECT_EQ(b, 2);
   ev.UnsubscribeOwner(&owner);
   EXPECT_TRUE(ev.Empty());
+}
+
+namespace {
+
+// Counts its calls into the object itself: a call after it was freed is a use after free.
+class EventListener : public Component {
+ public:
+  int calls = 0;
+};
+
+class EventOwners : public testing_support::TestWorld {};
+
+}  // namespace
+
+TEST_F(EventOwners, ARaiseAsBegunSkipsFreedOwnersAndRevokedHandlersButRunsUnsubscribedOnes) {
+  Event<> ev;
+  auto* dropped = GameObject::Create("Dropped")->AddComponent<EventListener>();
+  auto* freed = GameObject::Create("Freed")->AddComponent<EventListener>();
+  int scopedCalls = 0, unsubscribedCalls = 0, freedCalls = 0;
+  EventToken unsubscribed = 0;
+  auto scoped = std::make_unique<ScopedSubscription>();
+  bool first = true;
+  ev.Subscribe(
+      [&] {
+        if (!std::exchange(first, false)) return;
+        ev.Unsubscribe(unsubscribed);
+        rt().DestroyImmediate(freed->gameObject());
+        scoped.reset();
+      },
+      dropped);
+  unsubscribed = ev.Subscribe([&] { ++unsubscribedCalls; }, dropped);
+  ev.Subscribe(
+      [&freedCalls, freed] {
+        ++freedCalls;
+        ++freed->calls;
+      },
+      freed);
+  *scoped = ScopedSubscription(ev, ev.Subscribe([&] { ++scopedCalls; }));
+  ev.RaiseAsBegun();
+  EXPECT_EQ(unsubscribedCalls, 1) << "unsubscribed during the raise: still called in it";
+  EXPECT_EQ(freedCalls, 0) << "its owner was freed before its turn";
+  EXPECT_EQ(scopedCalls, 0) << "its subscription was destroyed before its turn";
+  ev.RaiseAsBegun();
+  EXPECT_EQ(unsubscribedCalls, 1);
+  EXPECT_EQ(freedCalls + scopedCalls, 0);
+
+  // A scoped subscription's Reset is a plain unsubscribe: the raise under way still calls it.
+  Event<> hub;
+  ScopedSubscription later;
+  int laterCalls = 0;
+  hub.Subscribe([&] { later.Reset(); });
+  later = ScopedSubscription(hub, hub.Subscribe([&] { ++laterCalls; }));
+  hub.RaiseAsBegun();
+  EXPECT_EQ(laterCalls, 1);
+  hub.RaiseAsBegun();
+  EXPECT_EQ(laterCalls, 1);
+}
+
+TEST_F(EventOwners, AWorldTornDownWithoutItsHooksLeavesNoHandlerBehind) {
+  // A long-lived event (the save hub is static) outlives the worlds whose objects listen to it.
+  static Event<int> hub;
+  hub.Clear();
+  int plainCalls = 0;
+  hub.Subscribe([&](int) { ++plainCalls; });
+  for (int world = 0; world < 40; ++world) {
+    auto* listener = GameObject::Create("Listener")->AddComponent<EventListener>();
+    hub.Subscribe([listener](int) { ++listener->calls; }, listener);
+    hub.Subscribe([listener](int) { ++listener->calls; }, listener->gameObject());
+    hub.Raise(1);
+    hub.RaiseAsBegun(1);
+    EXPECT_EQ(listener->calls, 4);
+    Runtime::Reset();  // frees the listener without OnDisable or OnDestroy
+  }
+  hub.Raise(2);
+  hub.RaiseAsBegun(2);
+  EXPECT_EQ(plainCalls, 2 * 40 + 2) << "a handler without an owner is kept";
+  EXPECT_LE(hub.Count(), 40u) << "handlers of freed owners are let go";
+  hub.Clear();
 }
 
 TEST(RandomTest, RangeConventions) {
