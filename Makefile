@@ -18,7 +18,7 @@ headless: build
 	./$(BUILD)/dunmarrow --headless --seconds 600
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure --repeat until-pass:2 -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_min_time=0.2 || exit 1; done

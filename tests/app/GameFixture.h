@@ -10,6 +10,7 @@
 #include "engine/draw/Sprites.h"
 #include "engine/ui/EventSystem.h"
 #include "foundation/core/Oracle.h"
+#include "foundation/save/SaveWriter.h"
 #include "foundation/utilities/UITicker.h"
 #include "foundation/utilities/pooling/PoolManager.h"
 #include "gear/GearContent.h"
@@ -82,6 +83,19 @@ class GameFixture : public testing_support::TestWorld {
   }
 
   Dunmarrow::GameManager* gm() const { return Dunmarrow::GameManager::Instance(); }
+
+  // Frames as the game plays them, with a disk as quick as the test's clock: a background save
+  // lands, and its answer is handled, before the next frame. The test clock runs far ahead of
+  // the real one, so otherwise the frame a write's answer arrives in would depend on how busy
+  // the machine is (a test waiting 35 s of game time for it waits well under a real second).
+  void Frames(int n, double dt = 1.0 / 60.0) {
+    for (int i = 0; i < n; ++i) {
+      rt().Tick(dt);
+      auto& writer = Harrowick::SaveData::SaveWriter::Instance();
+      if (!writer.Idle()) writer.WaitIdle();
+    }
+  }
+  void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
 
   template <typename Pred>
   bool RunUntil(Pred done, float limitSeconds) {

@@ -42,9 +42,12 @@ class QuestScenario : public MeadowRunFixture {
     // The disciples make what they make while the game is closed by the wall clock; held still,
     // a slow machine's reload cannot hand Mildred's minnows an extra one.
     engine::Clock::SetFixed(engine::Clock::UtcNow());
+    // The same meadow on every run: a fresh layout each time would make a different run.
+    terrain_.emplace(1);
   }
   void TearDown() override {
     engine::Clock::UseSystem();
+    terrain_.reset();
     MeadowRunFixture::TearDown();
   }
 
@@ -97,6 +100,7 @@ class QuestScenario : public MeadowRunFixture {
     ASSERT_TRUE(RunUntil([&] { return gm()->RunActive(); }, 5));
   }
 
+  std::optional<PinnedTerrain> terrain_;
 };
 
 TEST_F(QuestScenario, BarkleysQuestFromMeetingToRewardAndMildredFollows) {
@@ -148,10 +152,12 @@ TEST_F(QuestScenario, BarkleysQuestFromMeetingToRewardAndMildredFollows) {
   auto* bone = ResourceManager::Find("Bone");
   ASSERT_NE(bone, nullptr);
   const double bones = inventory->GetAmount(bone);
+  // A resource raised to a higher tier in the run brings its bonus on every gain, rewards too.
+  const double boneGain = 1.0 + inventory->GetTierBonusPercent(inventory->GetTier(bone)) / 100.0;
   engine::ui::EventSystem::Click(row->turnInButton->gameObject());
   engine::ui::EventSystem::Click(row->turnInButton->gameObject());  // a second click in the same frame
   EXPECT_FLOAT_EQ(stats->MaxRunDistance(), reach + 40);
-  EXPECT_DOUBLE_EQ(inventory->GetAmount(bone), bones + 3);
+  EXPECT_DOUBLE_EQ(inventory->GetAmount(bone), bones + 3 * boneGain);
   EXPECT_TRUE(Quests()->IsQuestCompleted(Quests()->GetQuestData("Good Boy")));
   for (const char* next : {"Fetch!", "Mildred", "Meeting Ivan"}) EXPECT_TRUE(Active(next)) << next;
   Frames(2);
@@ -177,7 +183,6 @@ TEST_F(QuestScenario, BarkleysQuestFromMeetingToRewardAndMildredFollows) {
 
   // Mildred's fish, handed in from the log; on the next run she walks beside Caleb.
   auto* minnow = ResourceManager::Find("Minnow");
-  const double caught = inventory->GetAmount(minnow);
   inventory->Add(minnow, 10, false, false, false);
   Frames(2);
   ASSERT_TRUE(Ready("Mildred"));
@@ -187,8 +192,9 @@ TEST_F(QuestScenario, BarkleysQuestFromMeetingToRewardAndMildredFollows) {
   Frames(1);
   QuestEntryUI* mildred = Row("Mildred");
   ASSERT_TRUE(mildred && mildred->turnInButton);
+  const double caught = inventory->GetAmount(minnow);
   engine::ui::EventSystem::Click(mildred->turnInButton->gameObject());
-  EXPECT_DOUBLE_EQ(inventory->GetAmount(minnow), caught);
+  EXPECT_DOUBLE_EQ(inventory->GetAmount(minnow), caught - 10) << "the hand-in takes her ten minnows";
   EXPECT_TRUE(Quests()->IsQuestCompleted(Quests()->GetQuestData("Mildred")));
   SetOut();
   engine::GameObject* cat = Named(gm()->CurrentMap(), "Mildred");
