@@ -63,14 +63,14 @@ class Component {
   GameObject* go_ = nullptr;
   int id_ = 0;
   uint64_t seq_ = 0;
-  size_t updateIndex_ = 0;  // where it stands in the runtime's update list while it is listed
+  size_t updateIndex_[2] = {0, 0};  // where it stands in the runtime's update lists while listed
   bool enabled_ = true;
   bool awoken_ = false;
   bool enabledActive_ = false;  // OnEnable ran and OnDisable has not
   bool started_ = false;
   bool noUpdate_ = false, noLateUpdate_ = false;
   bool startQueued_ = false;
-  bool inUpdateList_ = false;
+  bool inUpdateList_[2] = {false, false};  // Update pass, LateUpdate pass
   bool destroying_ = false;
   bool destroyed_ = false;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);

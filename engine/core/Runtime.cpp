@@ -102,12 +102,7 @@ void Runtime::Activate(Component* c) {
     c->enabledActive_ = true;
     c->OnEnable();
     if (!c->enabledActive_) return;  // disabled itself inside OnEnable
-    if (!c->inUpdateList_) {
-      c->inUpdateList_ = true;
-      c->updateIndex_ = behaviours_.size();
-      behaviours_.push_back(c);
-      behavioursDirty_ = true;
-    }
+    ListComponent(c);
     if (!c->started_ && !c->startQueued_) {
       c->startQueued_ = true;
       pendingStart_.push_back(c);
@@ -118,18 +113,36 @@ void Runtime::Activate(Component* c) {
 void Runtime::Deactivate(Component* c) {
   if (!c->enabledActive_) return;
   c->enabledActive_ = false;
-  if (c->inUpdateList_) {
-    c->inUpdateList_ = false;
-    // Entries only move when the list is compacted, which renumbers them: no search needed.
-    if (c->updateIndex_ < behaviours_.size() && behaviours_[c->updateIndex_] == c) {
-      behaviours_[c->updateIndex_] = nullptr;
-    } else {
-      auto it = std::find(behaviours_.begin(), behaviours_.end(), c);
-      if (it != behaviours_.end()) *it = nullptr;
-    }
-    behavioursDirty_ = true;
-  }
+  UnlistComponent(c, 0);
+  UnlistComponent(c, 1);
   c->OnDisable();
+}
+
+void Runtime::ListComponent(Component* c) {
+  const bool skip[2] = {c->noUpdate_, c->noLateUpdate_};
+  for (int pass = 0; pass < 2; ++pass) {
+    if (c->inUpdateList_[pass] || skip[pass]) continue;
+    UpdateList& list = updateLists_[pass];
+    c->inUpdateList_[pass] = true;
+    c->updateIndex_[pass] = list.items.size();
+    list.items.push_back(c);
+    list.dirty = true;
+  }
+}
+
+void Runtime::UnlistComponent(Component* c, int pass) {
+  if (!c->inUpdateList_[pass]) return;
+  c->inUpdateList_[pass] = false;
+  UpdateList& list = updateLists_[pass];
+  // Entries only move when the list is compacted, which renumbers them: no search needed.
+  const size_t i = c->updateIndex_[pass];
+  if (i < list.items.size() && list.items[i] == c) {
+    list.items[i] = nullptr;
+  } else {
+    auto it = std::find(list.items.begin(), list.items.end(), c);
+    if (it != list.items.end()) *it = nullptr;
+  }
+  list.dirty = true;
 }
 
 void Runtime::RefreshComponent(Component* c) {
@@ -314,27 +327,28 @@ void Runtime::ProcessDestroys() {
   }
 }
 
-void Runtime::SortBehaviours() {
-  if (!behavioursDirty_) return;
+void Runtime::SortBehaviours(UpdateList& list, int pass) {
+  if (!list.dirty) return;
   auto before = [](Component* a, Component* b) {
     if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
     return a->seq_ < b->seq_;
   };
-  // The list was sorted up to sortedCount_ at the last pass; only what came since needs sorting,
+  // The list was sorted up to sortedCount at the last pass; only what came since needs sorting,
   // then one merge. Keys are unique (seq), so the order is the same as a full sort's.
+  auto& items = list.items;
   size_t kept = 0, keptSorted = 0;
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    if (!behaviours_[i]) continue;
-    if (i < sortedCount_) ++keptSorted;
-    behaviours_[kept++] = behaviours_[i];
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!items[i]) continue;
+    if (i < list.sortedCount) ++keptSorted;
+    items[kept++] = items[i];
   }
-  behaviours_.resize(kept);
-  auto mid = behaviours_.begin() + static_cast<std::ptrdiff_t>(keptSorted);
-  std::sort(mid, behaviours_.end(), before);
-  std::inplace_merge(behaviours_.begin(), mid, behaviours_.end(), before);
-  for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateIndex_ = i;
-  sortedCount_ = behaviours_.size();
-  behavioursDirty_ = false;
+  items.resize(kept);
+  auto mid = items.begin() + static_cast<std::ptrdiff_t>(keptSorted);
+  std::sort(mid, items.end(), before);
+  std::inplace_merge(items.begin(), mid, items.end(), before);
+  for (size_t i = 0; i < items.size(); ++i) items[i]->updateIndex_[pass] = i;
+  list.sortedCount = items.size();
+  list.dirty = false;
 }
 
 void Runtime::RunStarts() {
@@ -360,17 +374,18 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RunUpdates(bool late) {
-  SortBehaviours();
+  const int pass = late ? 1 : 0;
+  UpdateList& list = updateLists_[pass];
+  SortBehaviours(list, pass);
   inUpdate_ = true;
-  size_t n = behaviours_.size();  // components enabled during this pass wait for the next frame
-  for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-    Component* c = behaviours_[i];
+  const size_t n = list.items.size();  // components enabled during this pass wait for the next frame
+  for (size_t i = 0; i < n && i < list.items.size(); ++i) {
+    Component* c = list.items[i];
     if (!c || !c->started_ || !c->enabledActive_ || c->destroyed_) continue;
-    if (late) {
-      if (!c->noLateUpdate_) c->LateUpdate();
-    } else if (!c->noUpdate_) {
-      c->Update();
-    }
+    if (late) c->LateUpdate();
+    else c->Update();
+    // The empty default ran: this component has nothing to do in this pass, ever.
+    if (late ? c->noLateUpdate_ : c->noUpdate_) UnlistComponent(c, pass);
   }
   inUpdate_ = false;
 }
@@ -432,9 +447,11 @@ bool Runtime::Resume(const std::shared_ptr<RoutineState>& s) {
 
 void Runtime::ResumeRoutines(bool endOfFrame) {
   if (routines_.empty()) return;
-  auto snapshot = routines_;
+  // Routines started during the pass wait for the next one; the list only grows meanwhile.
+  const size_t count = routines_.size();
   int64_t frame = Time::frameCount();
-  for (auto& s : snapshot) {
+  for (size_t i = 0; i < count && i < routines_.size(); ++i) {
+    RoutineState* s = routines_[i].get();
     if (s->done || s->stopped || !s->handle || s->running) continue;
     auto& p = s->handle.promise();
     bool due = false;
@@ -455,7 +472,8 @@ void Runtime::ResumeRoutines(bool endOfFrame) {
     }
     if (due) {
       if (p.wait == WaitKind::Other) p.child.reset();
-      Resume(s);
+      std::shared_ptr<RoutineState> keep = routines_[i];  // the list may grow while it runs
+      Resume(keep);
     }
   }
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),

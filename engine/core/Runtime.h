@@ -112,14 +112,21 @@ class Runtime {
   void DestroyNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   void RemoveFromTable(GameObject* go);
-  void SortBehaviours();
+  // One list per pass (Update, LateUpdate), in update order. A component leaves a pass's list
+  // once its hook there turns out to be the empty default, so the frame walks only real work.
+  struct UpdateList {
+    std::vector<Component*> items;
+    size_t sortedCount = 0;  // leading entries already in update order
+    bool dirty = false;
+  };
+  void SortBehaviours(UpdateList& list, int pass);
+  void ListComponent(Component* c);
+  void UnlistComponent(Component* c, int pass);
   void ForgetPendingStart(Component* c);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
-  std::vector<Component*> behaviours_;
-  size_t sortedCount_ = 0;  // leading entries of behaviours_ in update order
-  bool behavioursDirty_ = false;
+  UpdateList updateLists_[2];
   std::vector<Component*> pendingStart_;
   std::vector<Component*>* startsInProgress_ = nullptr;
   std::vector<Component*> batchQueue_;

@@ -218,3 +218,51 @@ TEST_F(Lifecycle, QuitRunsQuitHooksThenDisablesEverything) {
   EXPECT_EQ(journal, (std::vector<std::string>{"q.Quit", "q.OnDisable", "q.OnDestroy"}));
   EXPECT_TRUE(rt().isQuitting());
 }
+
+namespace {
+// Components that override only one of the two per-frame hooks, or neither.
+class UpdateOnly : public Component {
+ public:
+  explicit UpdateOnly(std::string tag, int order = 0) : tag_(std::move(tag)), order_(order) {}
+  int ExecutionOrder() const override { return order_; }
+  void Update() override { journal.push_back(tag_ + ".Update"); }
+
+ private:
+  std::string tag_;
+  int order_;
+};
+class LateOnly : public Component {
+ public:
+  explicit LateOnly(std::string tag, int order = 0) : tag_(std::move(tag)), order_(order) {}
+  int ExecutionOrder() const override { return order_; }
+  void LateUpdate() override { journal.push_back(tag_ + ".LateUpdate"); }
+
+ private:
+  std::string tag_;
+  int order_;
+};
+class Idle : public Component {};
+}  // namespace
+
+// A component drops out of a pass once its hook there is the empty default; its other hook
+// keeps running, in order, through switching off and on.
+TEST_F(Lifecycle, EachPassKeepsOnlyComponentsWithWorkInOrder) {
+  auto* u = GameObject::Create("u")->AddComponent<UpdateOnly>("u", 1);
+  auto* l = GameObject::Create("l")->AddComponent<LateOnly>("l", 1);
+  GameObject::Create("i")->AddComponent<Idle>();
+  auto* both = GameObject::Create("b")->AddComponent<Probe>("b", 0);
+  GameObject::Create("u0")->AddComponent<UpdateOnly>("u0", -1);
+  Frames(2);
+  u->setEnabled(false);
+  l->gameObject()->SetActive(false);
+  Frames(1);
+  u->setEnabled(true);
+  l->gameObject()->SetActive(true);
+  both->setEnabled(false);
+  both->setEnabled(true);
+  journal.clear();
+  Frames(2);
+  const std::vector<std::string> want{"u0.Update", "b.Update", "u.Update", "b.LateUpdate", "l.LateUpdate",
+                                      "u0.Update", "b.Update", "u.Update", "b.LateUpdate", "l.LateUpdate"};
+  EXPECT_EQ(journal, want);
+}
