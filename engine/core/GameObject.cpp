@@ -129,10 +129,20 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->go_ = this;
   raw->id_ = rt_->NextInstanceId();
   components_.push_back(std::move(c));
+  ForgetLookups();
   rt_->OnComponentAttached(raw);
 }
 
 bool GameObject::IsComponentDestroyed(const Component* c) { return c->destroyed_; }
+
+void GameObject::RememberLookup(const void* key, void* hit) const {
+  constexpr size_t kMaxLookups = 8;  // an object is asked for a handful of types
+  if (lookups_.size() < kMaxLookups) {
+    lookups_.push_back({key, hit});
+  } else {
+    lookups_[lookupTurn_++ % kMaxLookups] = {key, hit};
+  }
+}
 
 void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
   out.push_back(this);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -73,11 +74,21 @@ class GameObject {
     Attach(std::move(c));
     return raw;
   }
+  // Lookups are remembered per type until the object's components change: the casts behind a
+  // miss are what hot paths (canvas groups up a hierarchy, per-frame lookups) would pay each time.
   template <typename T>
   T* GetComponent() const {
+    const void* key = LookupKey<T>();
+    for (const auto& l : lookups_)
+      if (l.key == key) return static_cast<T*>(l.hit);
+    T* found = nullptr;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(c.get())) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(c.get())) {
+        found = t;
+        break;
+      }
+    RememberLookup(key, found);
+    return found;
   }
   template <typename T>
   T* GetOrAddComponent() {
@@ -129,6 +140,17 @@ class GameObject {
   GameObject(Runtime* rt, std::string name);
   void Attach(std::unique_ptr<Component> c);
   static bool IsComponentDestroyed(const Component* c);
+  template <typename T>
+  static const void* LookupKey() {
+    static const char key = 0;
+    return &key;
+  }
+  struct Lookup {
+    const void* key;
+    void* hit;  // the T* found (or null), as void* so interfaces not derived from Component fit
+  };
+  void RememberLookup(const void* key, void* hit) const;
+  void ForgetLookups() const { lookups_.clear(); }
   void CollectSubtree(std::vector<GameObject*>& out);
 
   Runtime* rt_;
@@ -140,6 +162,8 @@ class GameObject {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::vector<Lookup> lookups_;
+  mutable uint8_t lookupTurn_ = 0;
   Vec2 localPos_{}, localScale_{1, 1};
   float localRot_ = 0;
   std::shared_ptr<int> life_;

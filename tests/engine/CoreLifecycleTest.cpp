@@ -266,3 +266,35 @@ TEST_F(Lifecycle, EachPassKeepsOnlyComponentsWithWorkInOrder) {
                                       "u0.Update", "b.Update", "u.Update", "b.LateUpdate", "l.LateUpdate"};
   EXPECT_EQ(journal, want);
 }
+
+namespace {
+struct Marker {
+  virtual ~Marker() = default;
+};
+class MarkedProbe : public Probe, public Marker {
+ public:
+  using Probe::Probe;
+};
+}  // namespace
+
+// Remembered lookups follow the object's components: a type asked for before it was added, a
+// second component taking over when the first is destroyed, and interfaces beside Component.
+TEST_F(Lifecycle, ComponentLookupsFollowAddsAndDestroys) {
+  auto* go = GameObject::Create("a");
+  EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+  EXPECT_EQ(go->GetComponent<Marker>(), nullptr);
+  auto* first = go->AddComponent<Probe>("first");
+  auto* second = go->AddComponent<MarkedProbe>("second");
+  EXPECT_EQ(go->GetComponent<Probe>(), first);
+  EXPECT_EQ(go->GetComponent<Marker>(), static_cast<Marker*>(second));
+  Frames(1);
+  Destroy(first);
+  EXPECT_EQ(go->GetComponent<Probe>(), first);  // still there until the end of the frame
+  Frames(1);
+  EXPECT_EQ(go->GetComponent<Probe>(), second);
+  EXPECT_EQ(go->GetComponent<Idle>(), nullptr);
+  Destroy(second);
+  Frames(1);
+  EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+  EXPECT_EQ(go->GetComponent<Marker>(), nullptr);
+}
