@@ -1,10 +1,16 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include <algorithm>
+
 namespace engine::ui {
+
+CanvasGroup::CanvasGroup() { live_.push_back(this); }
+
+CanvasGroup::~CanvasGroup() { live_.erase(std::remove(live_.begin(), live_.end(), this), live_.end()); }
 
 float CanvasGroup::AlphaOf(const GameObject* go) {
   float a = 1.0f;
-  if (live_ == 0) return a;
+  if (std::none_of(live_.begin(), live_.end(), [](const CanvasGroup* cg) { return cg->alpha != 1.0f; })) return a;
   for (const GameObject* g = go; g; g = g->parent()) {
     if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
       a *= cg->alpha;
@@ -15,7 +21,7 @@ float CanvasGroup::AlphaOf(const GameObject* go) {
 }
 
 bool CanvasGroup::InteractableAt(const GameObject* go) {
-  if (live_ == 0) return true;
+  if (std::all_of(live_.begin(), live_.end(), [](const CanvasGroup* cg) { return cg->interactable; })) return true;
   for (const GameObject* g = go; g; g = g->parent()) {
     if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
       if (!cg->interactable) return false;
@@ -26,7 +32,7 @@ bool CanvasGroup::InteractableAt(const GameObject* go) {
 }
 
 bool CanvasGroup::BlocksRaycastsAt(const GameObject* go) {
-  if (live_ == 0) return true;
+  if (std::all_of(live_.begin(), live_.end(), [](const CanvasGroup* cg) { return cg->blocksRaycasts; })) return true;
   for (const GameObject* g = go; g; g = g->parent()) {
     if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
       if (!cg->blocksRaycasts) return false;

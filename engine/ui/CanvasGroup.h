@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
 
 namespace engine::ui {
@@ -12,8 +14,8 @@ class CanvasGroup : public Component {
   // A group that ignores the groups above it.
   bool ignoreParentGroups = false;
 
-  CanvasGroup() { ++live_; }
-  ~CanvasGroup() override { --live_; }
+  CanvasGroup();
+  ~CanvasGroup() override;
 
   // Combined values of the groups from `go` up (stopping after one that ignores its parents).
   static float AlphaOf(const GameObject* go);
@@ -21,9 +23,10 @@ class CanvasGroup : public Component {
   static bool BlocksRaycastsAt(const GameObject* go);
 
  private:
-  // Groups in existence: with none, every query answers at once instead of searching each
-  // ancestor's components (buttons ask every frame).
-  inline static int live_ = 0;
+  // Groups in existence. Buttons ask every frame, and a group only changes an answer when it
+  // fades, locks or blocks: while none anywhere does, every query answers at once instead of
+  // searching each ancestor's components.
+  inline static std::vector<const CanvasGroup*> live_;
 };
 
 }  // namespace engine::ui

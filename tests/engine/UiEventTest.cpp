@@ -208,6 +208,51 @@ TEST_F(UiEventTest, ButtonClicksHoverTintAndInteractable) {
   EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(UiEventTest, CanvasGroupsAnswerForTheirOwnSubtreeOnly) {
+  Image* panel = Box(canvas->gameObject(), "Panel", 0, 0, 400, 400);
+  Image* inner = Box(panel->gameObject(), "Inner", 0, 0, 300, 300);
+  Button* b = UiFactory::CreateButton(inner->gameObject(), "Go");
+  Image* aside = Box(canvas->gameObject(), "Aside", 500, 0, 100, 100);
+  CanvasGroup* elsewhere = aside->gameObject()->AddComponent<CanvasGroup>();
+  CanvasGroup* above = panel->gameObject()->AddComponent<CanvasGroup>();
+
+  // A locked, faded, click-through group beside the button changes nothing for it.
+  elsewhere->interactable = false;
+  elsewhere->alpha = 0.5f;
+  elsewhere->blocksRaycasts = false;
+  EXPECT_TRUE(b->IsInteractable());
+  EXPECT_FLOAT_EQ(CanvasGroup::AlphaOf(b->gameObject()), 1.0f);
+  EXPECT_TRUE(CanvasGroup::BlocksRaycastsAt(b->gameObject()));
+  EXPECT_FALSE(CanvasGroup::InteractableAt(aside->gameObject()));
+
+  // The group above locks it, fades it and lets clicks through, until a group between them
+  // ignores its parents; switched off, the group above counts for nothing.
+  above->interactable = false;
+  above->alpha = 0.25f;
+  above->blocksRaycasts = false;
+  EXPECT_FALSE(b->IsInteractable());
+  EXPECT_FLOAT_EQ(CanvasGroup::AlphaOf(b->gameObject()), 0.25f);
+  EXPECT_FALSE(CanvasGroup::BlocksRaycastsAt(b->gameObject()));
+  CanvasGroup* own = inner->gameObject()->AddComponent<CanvasGroup>();
+  own->ignoreParentGroups = true;
+  EXPECT_TRUE(b->IsInteractable());
+  EXPECT_FLOAT_EQ(CanvasGroup::AlphaOf(b->gameObject()), 1.0f);
+  EXPECT_TRUE(CanvasGroup::BlocksRaycastsAt(b->gameObject()));
+  own->setEnabled(false);
+  EXPECT_FALSE(b->IsInteractable());
+  above->setEnabled(false);
+  EXPECT_TRUE(b->IsInteractable());
+  above->setEnabled(true);
+  EXPECT_FALSE(b->IsInteractable());
+
+  // A destroyed group stops counting.
+  Destroy(above);
+  Destroy(elsewhere);
+  Runtime::Current().Tick(0.016f);
+  EXPECT_TRUE(b->IsInteractable());
+  EXPECT_FLOAT_EQ(CanvasGroup::AlphaOf(b->gameObject()), 1.0f);
+}
+
 TEST_F(UiEventTest, ClickingTheLabelBubblesToTheButton) {
   Button* b = UiFactory::CreateButton(canvas->gameObject(), "Label");
   GameObject* label = b->gameObject()->FindChild("Text");
