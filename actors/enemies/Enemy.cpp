@@ -534,9 +534,7 @@ void Enemy::FaceTarget(GameObject* target) {
   }
   if (v.x * v.x + v.y * v.y > 0.0001f) lastMoveDir_ = v;
   if (engine::Animator* a = animator.get()) {
-    a->SetFloat("MoveX", lastMoveDir_.x);
-    a->SetFloat("MoveY", lastMoveDir_.y);
-    a->SetFloat("MoveMagnitude", 0);
+    a->SetMovement(lastMoveDir_, 0);
   }
   if (engine::SpriteRenderer* r = spriteRenderer.get())
     r->flipX = invertXFlip ? lastMoveDir_.x > 0 : lastMoveDir_.x < 0;
@@ -560,9 +558,7 @@ void Enemy::UpdateFacingAndAnimation() {
   }
   if (v.x * v.x + v.y * v.y > 0.0001f) lastMoveDir_ = v;
   if (engine::Animator* a = animator.get()) {
-    a->SetFloat("MoveX", lastMoveDir_.x);
-    a->SetFloat("MoveY", lastMoveDir_.y);
-    a->SetFloat("MoveMagnitude", std::sqrt(desired.x * desired.x + desired.y * desired.y));
+    a->SetMovement(lastMoveDir_, std::sqrt(desired.x * desired.x + desired.y * desired.y));
   }
   if (engine::SpriteRenderer* r = spriteRenderer.get())
     r->flipX = invertXFlip ? lastMoveDir_.x > 0 : lastMoveDir_.x < 0;

@@ -182,9 +182,7 @@ void HeroBase::UpdateAnimation() {
   if (v.SqrMagnitude() > 0.0001f) lastMoveDir_ = v.Normalized();
 
   if (engine::Animator* a = animator.get()) {
-    a->SetFloat("MoveX", lastMoveDir_.x);
-    a->SetFloat("MoveY", lastMoveDir_.y);
-    a->SetFloat("MoveMagnitude", magnitude);
+    a->SetMovement(lastMoveDir_, magnitude);
   }
   UpdateSecondaryAnimatorMovement(lastMoveDir_, magnitude);
   const bool flip = lastMoveDir_.x < 0;

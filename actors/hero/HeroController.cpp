@@ -75,9 +75,7 @@ void HeroController::SetSecondaryAnimatorSpeed(float speed) {
 
 void HeroController::UpdateSecondaryAnimatorMovement(engine::Vec2 lastMove, float speed) {
   if (!OverlayActive()) return;
-  autoBuffAnimator->SetFloat("MoveX", lastMove.x);
-  autoBuffAnimator->SetFloat("MoveY", lastMove.y);
-  autoBuffAnimator->SetFloat("MoveMagnitude", speed);
+  autoBuffAnimator->SetMovement(lastMove, speed);
 }
 
 void HeroController::UpdateSecondarySpriteFlip(bool flipX) {

@@ -86,16 +86,52 @@ bool TypeMatches(const AnimatorController* c, int i, AnimatorController::Paramet
 }  // namespace
 
 int Animator::WritableParam(std::string_view name, AnimatorController::ParameterType want) {
-  int i = Param(name);
+  return CheckWritable(Param(name), name, want);
+}
+
+int Animator::WritableParam(int hash, AnimatorController::ParameterType want) {
+  if (!controller_) return -1;
+  int i = controller_->FindParameter(hash);
+  if (i >= 0) return CheckWritable(i, controller_->parameters[static_cast<size_t>(i)].name, want);
+  Param(AnimatorController::ParameterName(hash));  // reports the missing name once
+  return -1;
+}
+
+int Animator::CheckWritable(int i, std::string_view name, AnimatorController::ParameterType want) {
   if (i < 0) return -1;
   auto have = controller_->parameters[static_cast<size_t>(i)].type;
   if (have != want) {
+    if (name.empty()) name = controller_->parameters[static_cast<size_t>(i)].name;
     if (reported_.insert(std::string("t:").append(name)).second)
       Log::Warning("Animator on '{}': parameter '{}' is a {}, not a {}.", gameObject() ? gameObject()->name() : "?", name,
                    TypeName(have), TypeName(want));
     return -1;
   }
   return i;
+}
+
+void Animator::SetFloat(int hash, float value) {
+  int i = WritableParam(hash, AnimatorController::ParameterType::Float);
+  if (i >= 0) values_[static_cast<size_t>(i)] = value;
+}
+
+void Animator::SetMovement(Vec2 direction, float magnitude) {
+  static const int kX = AnimatorController::ParameterHash("MoveX");
+  static const int kY = AnimatorController::ParameterHash("MoveY");
+  static const int kMagnitude = AnimatorController::ParameterHash("MoveMagnitude");
+  SetFloat(kX, direction.x);
+  SetFloat(kY, direction.y);
+  SetFloat(kMagnitude, magnitude);
+}
+
+void Animator::SetBool(int hash, bool value) {
+  int i = WritableParam(hash, AnimatorController::ParameterType::Bool);
+  if (i >= 0) values_[static_cast<size_t>(i)] = value ? 1.0f : 0.0f;
+}
+
+void Animator::SetTrigger(int hash) {
+  int i = WritableParam(hash, AnimatorController::ParameterType::Trigger);
+  if (i >= 0) values_[static_cast<size_t>(i)] = 1.0f;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {

@@ -53,6 +53,12 @@ class Animator : public Component {
   void ResetTrigger(std::string_view name);
   bool IsTriggerSet(std::string_view name) const;
   bool HasParameter(std::string_view name) const;
+  // The same by AnimatorController::ParameterHash, for parameters set every frame.
+  void SetFloat(int hash, float value);
+  void SetBool(int hash, bool value);
+  void SetTrigger(int hash);
+  // The movement floats every walking controller has: "MoveX", "MoveY" and "MoveMagnitude".
+  void SetMovement(Vec2 direction, float magnitude);
 
   // Starts a state from a normalised time (0 = the beginning); false (logged) for an unknown state.
   bool Play(const std::string& state, float normalizedTime = 0.0f);
@@ -87,6 +93,8 @@ class Animator : public Component {
   bool TryTransition();
   int Param(std::string_view name) const;
   int WritableParam(std::string_view name, AnimatorController::ParameterType want);
+  int WritableParam(int hash, AnimatorController::ParameterType want);
+  int CheckWritable(int index, std::string_view name, AnimatorController::ParameterType want);
 
   const AnimatorController* controller_ = nullptr;
   std::vector<float> values_;

@@ -1,7 +1,9 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <cmath>
+#include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "engine/content/ContentDatabase.h"
 #include "engine/content/JsonFields.h"
@@ -231,6 +233,7 @@ bool AnimatorController::Finalize(std::string& error) {
       error = "the parameter \"" + parameters[i].name + "\" is declared twice";
       return false;
     }
+  for (auto& p : parameters) p.hash = ParameterHash(p.name);
   for (size_t i = 0; i < states.size(); ++i) {
     State& s = states[i];
     if (!stateIndex_.emplace(s.name, static_cast<int>(i)).second) {
@@ -297,6 +300,38 @@ bool AnimatorController::Finalize(std::string& error) {
 int AnimatorController::FindState(const std::string& name) const {
   auto it = stateIndex_.find(name);
   return it == stateIndex_.end() ? -1 : it->second;
+}
+
+int AnimatorController::FindParameter(int hash) const {
+  for (size_t i = 0; i < parameters.size(); ++i)
+    if (parameters[i].hash == hash) return static_cast<int>(i);
+  return -1;
+}
+
+namespace {
+struct ParameterNames {
+  std::mutex mutex;
+  std::unordered_map<std::string, int> ids;
+  std::vector<std::string> names{""};
+};
+ParameterNames& Names() {
+  static ParameterNames n;
+  return n;
+}
+}  // namespace
+
+int AnimatorController::ParameterHash(std::string_view name) {
+  auto& n = Names();
+  std::lock_guard lock(n.mutex);
+  auto [it, added] = n.ids.try_emplace(std::string(name), static_cast<int>(n.names.size()));
+  if (added) n.names.emplace_back(name);
+  return it->second;
+}
+
+std::string AnimatorController::ParameterName(int hash) {
+  auto& n = Names();
+  std::lock_guard lock(n.mutex);
+  return hash > 0 && static_cast<size_t>(hash) < n.names.size() ? n.names[static_cast<size_t>(hash)] : std::string();
 }
 
 int AnimatorController::FindParameter(std::string_view name) const {

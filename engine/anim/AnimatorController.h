@@ -50,6 +50,7 @@ class AnimatorController : public Asset {
     std::string name;
     ParameterType type = ParameterType::Float;
     float defaultValue = 0;  // bools and triggers: 0 or 1
+    int hash = 0;            // ParameterHash(name), set by Finalize
   };
   struct Condition {
     std::string parameter;
@@ -92,6 +93,12 @@ class AnimatorController : public Asset {
 
   int FindState(const std::string& name) const;
   int FindParameter(std::string_view name) const;
+  int FindParameter(int hash) const;
+  // One number per parameter name, the same in every controller, so code that sets a
+  // parameter every frame looks its name up once. Never 0.
+  static int ParameterHash(std::string_view name);
+  // The name behind a hash ("" when unknown), for messages.
+  static std::string ParameterName(int hash);
   int defaultStateIndex() const { return defaultIndex_; }
   // Transitions to try from a state, in order (any-state ones first).
   const std::vector<int>& TransitionsFrom(int state) const { return byState_[static_cast<size_t>(state)]; }

@@ -113,9 +113,7 @@ void AnimalDecorationController::UpdateMovementAnimation(engine::PathAgent* agen
   Vec2 v = agent ? agent->desiredVelocity() : Vec2{};
   if (v.x * v.x > 0.0001f) lastMoveDir = {v.x, 0};
   if (animator && animator->controller()) {
-    animator->SetFloat("MoveX", lastMoveDir.x);
-    animator->SetFloat("MoveY", lastMoveDir.y);
-    animator->SetFloat("MoveMagnitude", v.Magnitude());
+    animator->SetMovement(lastMoveDir, v.Magnitude());
   }
   if (sprite) sprite->flipX = lastMoveDir.x < 0;
 }

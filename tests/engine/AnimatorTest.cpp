@@ -149,6 +149,28 @@ TEST_F(AnimatorTest, DirectionalStatePicksTheClipFromMovement) {
   }
 }
 
+// Parameters set by hash act like the same names; a wrong type or a name the controller lacks
+// is ignored like a wrong name.
+TEST_F(AnimatorTest, ParametersByHashMatchTheirNames) {
+  const int dead = AnimatorController::ParameterHash("Dead");
+  EXPECT_EQ(dead, AnimatorController::ParameterHash("Dead"));
+  EXPECT_NE(dead, AnimatorController::ParameterHash("MoveMagnitude"));
+  EXPECT_EQ(AnimatorController::ParameterName(dead), "Dead");
+  anim_->SetMovement({0, 1}, 1);
+  Step(0.0);
+  EXPECT_EQ(anim_->CurrentSprite(), "hero:walk_up_0");
+  EXPECT_FLOAT_EQ(anim_->GetFloat("MoveY"), 1);
+  anim_->SetFloat(dead, 1.0f);                                       // a bool, not a float
+  anim_->SetBool(AnimatorController::ParameterHash("Deadly"), true);  // not in this controller
+  Step(0.01);
+  EXPECT_FALSE(anim_->GetBool("Dead"));
+  anim_->SetBool(dead, true);
+  Step(0.01);
+  EXPECT_EQ(anim_->CurrentStateName(), "Fall");
+  anim_->SetTrigger(AnimatorController::ParameterHash("Attack"));
+  EXPECT_TRUE(anim_->IsTriggerSet("Attack"));
+}
+
 TEST(FacingTest, FourAndTwoDirections) {
   struct Case {
     float x, y;
