@@ -18,6 +18,15 @@ void VirtualCamera::OnEnable() {
 
 void VirtualCamera::OnDisable() { std::erase(active_, this); }
 
+const std::vector<CameraExtension*>& VirtualCamera::Extensions() {
+  GameObject* go = gameObject();
+  if (go->componentsVersion() != extensionsVersion_) {
+    extensionsVersion_ = go->componentsVersion();
+    extensions_ = go->GetComponents<CameraExtension>();
+  }
+  return extensions_;
+}
+
 void VirtualCamera::Stamp() { stamp_ = ++nextStamp_; }
 
 void VirtualCamera::setPriority(int p) {
@@ -54,10 +63,8 @@ void VirtualCamera::UpdateCameraState(float aspect, float deltaTime) {
   s.rawPosition = pos;
   float dt = snap ? -1.0f : deltaTime;
   for (CameraStage stage : {CameraStage::Body, CameraStage::Aim, CameraStage::Noise, CameraStage::Finalize}) {
-    for (auto& c : go->components()) {
-      auto* ext = dynamic_cast<CameraExtension*>(c.get());
-      if (ext && ext->isActiveAndEnabled()) ext->PostPipelineStage(*this, stage, s, dt);
-    }
+    for (CameraExtension* ext : Extensions())
+      if (ext->isActiveAndEnabled()) ext->PostPipelineStage(*this, stage, s, dt);
   }
   state_ = s;
   previousValid_ = true;

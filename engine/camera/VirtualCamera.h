@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class CameraExtension;
+
 // A camera position the CameraBrain can take: it follows a target (or stays where its object
 // is) with an orthographic size of its own. The enabled one with the highest priority drives
 // the real camera; among equals the one enabled or re-prioritised last wins.
@@ -40,10 +42,13 @@ class VirtualCamera : public Component {
 
  private:
   void Stamp();
+  const std::vector<CameraExtension*>& Extensions();
   int priority_ = 10;
   uint64_t stamp_ = 0;
   bool previousValid_ = false;
   CameraState state_;
+  std::vector<CameraExtension*> extensions_;  // the object's CameraExtensions, as of extensionsVersion_
+  uint32_t extensionsVersion_ = ~0u;
   inline static std::vector<VirtualCamera*> active_;
   inline static uint64_t nextStamp_ = 0;
 };

@@ -129,7 +129,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->go_ = this;
   raw->id_ = rt_->NextInstanceId();
   components_.push_back(std::move(c));
-  ForgetLookups();
+  ComponentsChanged();
   rt_->OnComponentAttached(raw);
 }
 

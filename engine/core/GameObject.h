@@ -130,6 +130,8 @@ class GameObject {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component is added or destroyed: for callers that keep their own lists.
+  uint32_t componentsVersion() const { return componentsVersion_; }
 
   // Weak-handle support.
   const std::shared_ptr<int>& life() const { return life_; }
@@ -150,7 +152,10 @@ class GameObject {
     void* hit;  // the T* found (or null), as void* so interfaces not derived from Component fit
   };
   void RememberLookup(const void* key, void* hit) const;
-  void ForgetLookups() const { lookups_.clear(); }
+  void ComponentsChanged() {
+    lookups_.clear();
+    ++componentsVersion_;
+  }
   void CollectSubtree(std::vector<GameObject*>& out);
 
   Runtime* rt_;
@@ -164,6 +169,7 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
   mutable std::vector<Lookup> lookups_;
   mutable uint8_t lookupTurn_ = 0;
+  uint32_t componentsVersion_ = 0;
   Vec2 localPos_{}, localScale_{1, 1};
   float localRot_ = 0;
   std::shared_ptr<int> life_;

@@ -241,7 +241,7 @@ void Runtime::DestroyComponentNow(Component* c) {
   if (c->awoken_) c->OnDestroy();
   StopRoutinesOf(c);
   c->destroyed_ = true;
-  c->go_->ForgetLookups();
+  c->go_->ComponentsChanged();
   c->life_.reset();
   ForgetPendingStart(c);
   auto bq = std::find(batchQueue_.begin(), batchQueue_.end(), c);
@@ -289,7 +289,7 @@ void Runtime::DestroyNow(GameObject* go) {
       auto bq = std::find(batchQueue_.begin(), batchQueue_.end(), c.get());
       if (bq != batchQueue_.end()) batchQueue_.erase(bq);
     }
-    g->ForgetLookups();
+    g->ComponentsChanged();
     g->life_.reset();
     RemoveFromTable(g);
   }

@@ -164,6 +164,17 @@ TEST_F(CameraRigTest, ClampHookKeepsTheViewRightOfALimit) {
   clamp->setEnabled(false);
   brain->ManualUpdate(0.016f);
   EXPECT_FLOAT_EQ(CamPos().x, -20.0f);
+
+  // A hook destroyed, and one added later, are seen from the next update.
+  clamp->setEnabled(true);
+  Destroy(clamp);
+  Frames(1);
+  brain->ManualUpdate(0.016f);
+  EXPECT_FLOAT_EQ(CamPos().x, -20.0f);
+  auto* later = v->gameObject()->AddComponent<ClampLeft>();
+  later->yLevel = 9;
+  brain->ManualUpdate(0.016f);
+  EXPECT_FLOAT_EQ(CamPos().x, half);
 }
 
 TEST_F(CameraRigTest, RunsInTheFrameLoopAfterTheUpdates) {
