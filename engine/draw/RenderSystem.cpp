@@ -107,6 +107,14 @@ void DrawSpriteRenderer(Renderer2D& r, Camera& camera, const Rect& view, SpriteR
   }
 }
 
+bool FillsTarget(const std::vector<Camera*>& cams, const Renderer2D& r) {
+  if (cams.empty()) return false;
+  const Camera& c = *cams.front();
+  const Rect view = c.pixelRect();
+  return c.clearBackground && c.backgroundColor.a * 255.0f + 0.5f >= 255.0f && view.x == 0 && view.y == 0 &&
+         view.w == static_cast<float>(r.width()) && view.h == static_cast<float>(r.height());
+}
+
 }  // namespace
 
 void RenderSystem::DrawCamera(Camera& camera) {
@@ -148,8 +156,9 @@ void RenderSystem::RenderFrame() {
   r.BeginFrame();
   std::vector<Camera*> cams = Camera::Active();
   std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  // Black where no camera draws.
-  r.Clear(Color::Black());
+  // Black where no camera draws; a first camera filling the whole target with an opaque
+  // background leaves nothing of it to see.
+  if (!FillsTarget(cams, r)) r.Clear(Color::Black());
   for (Camera* c : cams) DrawCamera(*c);
 
   auto& s = state();

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/draw/RenderTexture.h"
+#include "engine/draw/ScaledCopies.h"
 #include "engine/draw/Sprite.h"
 #include "engine/draw/SpriteSheet.h"
 #include "engine/draw/Sprites.h"
@@ -58,6 +59,17 @@ void CopyOpaque(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& src, const SD
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
   SDL_RenderCopyF(r, tex, &src, &dst);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+}
+
+void CopyDirect(SDL_Renderer* r, Texture& t, SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, Color tint,
+                int flip) {
+  SetTextureTint(tex, tint);
+  if (flip)
+    SDL_RenderCopyExF(r, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  else if (CopiesOpaque(t, tint, src))
+    CopyOpaque(r, tex, src, dst);
+  else
+    SDL_RenderCopyF(r, tex, &src, &dst);
 }
 
 // Where a ray from the centre of the unit square [-1, 1]^2 at `degrees` (0 up, clockwise) leaves it.
@@ -123,6 +135,7 @@ bool Renderer2D::CreateOffscreen(int w, int h) {
 }
 
 void Renderer2D::ReleaseTarget() {
+  if (copies_) copies_->Clear();
   if (renderer_ && ownsRenderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
   renderer_ = nullptr;
@@ -131,6 +144,7 @@ void Renderer2D::ReleaseTarget() {
   clips_.clear();
   savedClips_.clear();
   clipEmpty_ = false;
+  sdlClip_ = false;
   textureH_ = 0;
   drawCount_ = 0;
   ++targetId_;
@@ -191,7 +205,9 @@ Color Renderer2D::ReadPixel(int x, int y) const {
 void Renderer2D::BeginFrame() {
   clips_.clear();
   clipEmpty_ = false;
+  sdlClip_ = false;
   drawCount_ = 0;
+  if (copies_) copies_->NextFrame();
   if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
@@ -304,21 +320,71 @@ void Renderer2D::FillArc(Vec2 centre, float outer, float inner, float start, flo
 
 void Renderer2D::DrawSprite(const Sprite& s, const Rect& dest, Color tint, bool flipX, bool flipY) {
   if (!CanDraw(tint) || dest.w <= 0 || dest.h <= 0 || !s.texture) return;
-  SDL_Texture* tex = s.texture->Get();
-  if (!tex) return;
-  SetTextureTint(tex, tint);
   SDL_Rect src{static_cast<int>(s.rect.x), static_cast<int>(s.rect.y), static_cast<int>(s.rect.w),
                static_cast<int>(s.rect.h)};
   SDL_FRect dst{dest.x, FlipY(dest.y + dest.h), dest.w, dest.h};
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-  if (flip)
-    SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-  else if (CopiesOpaque(*s.texture, tint, src))
-    CopyOpaque(renderer_, tex, src, dst);
-  else
-    SDL_RenderCopyF(renderer_, tex, &src, &dst);
+  Copy(*s.texture, src, dst, tint, flip);
+}
+
+void Renderer2D::Copy(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, Color tint, int flip) {
+  SDL_Texture* tex = t.Get();
+  if (!tex) return;
+  if (!CopyKept(t, src, dst, tint, flip)) CopyDirect(renderer_, t, tex, src, dst, tint, flip);
   ++drawCount_;
 }
+
+bool Renderer2D::CopyKept(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, Color tint, int flip) {
+  if (!keepScaledCopies_ || textureH_ > 0 || !drawsIntoTextures()) return false;
+  // Where SDL's software renderer puts the copy: every edge cut to whole pixels.
+  const SDL_Rect box{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+  if (box.w <= 0 || box.h <= 0 || (box.w == src.w && box.h == src.h)) return false;
+  // SDL scales a copy cut by the clip from the cut part of the source, which can pick other
+  // source pixels than the whole copy does: only whole copies come from kept ones.
+  if (!InsideClip(box.x, box.y, box.w, box.h)) return false;
+  const SDL_Color c = ToSdl(tint);
+  const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+  ScaledCopies::Key key{&t, t.generation(), src.x, src.y, src.w, src.h, box.w, box.h, 0, static_cast<uint8_t>(flip)};
+  // Pixels fully opaque or fully clear, drawn opaque, come out the same whether blended onto
+  // the target or into a clear texture copied on afterwards: the tint goes into the copy.
+  // Otherwise the copy is made untinted and tinted as it is drawn, which blends it by the same
+  // arithmetic as the scaled copy (SDL's tinted blits share it); an untinted see-through
+  // picture would be blended by other arithmetic, so it is drawn directly.
+  const bool baked = c.a == 255 && t.IsCutout(src.x, src.y, src.w, src.h);
+  if (baked)
+    key.tint = static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 | static_cast<uint32_t>(c.b) << 8 | c.a;
+  else if (flip || white)
+    return false;
+  if (!copies_) copies_ = std::make_unique<ScaledCopies>();
+  SDL_Texture* tex = t.Get();
+  const bool opaque = baked && t.IsOpaque(src.x, src.y, src.w, src.h);
+  const RenderTexture* kept = copies_->Find(key, opaque, *this, [&] {
+    const SDL_FRect at{0.0f, 0.0f, dst.w, dst.h};
+    if (baked) {
+      CopyDirect(renderer_, t, tex, src, at, tint, flip);
+    } else {
+      SetTextureTint(tex, Color::White());
+      CopyOpaque(renderer_, tex, src, at);
+    }
+  });
+  SDL_Texture* kt = kept ? kept->sdlTexture() : nullptr;
+  if (!kt) return false;
+  if (!baked) SetTextureTint(kt, tint);
+  SDL_RenderCopy(renderer_, kt, nullptr, &box);
+  return true;
+}
+
+bool Renderer2D::InsideClip(int x, int y, int w, int h) const {
+  if (x < 0 || y < 0 || x + w > width() || y + h > height()) return false;
+  return !sdlClip_ || (x >= clipX0_ && y >= clipY0_ && x + w <= clipX1_ && y + h <= clipY1_);
+}
+
+void Renderer2D::SetKeepScaledCopies(bool on) {
+  keepScaledCopies_ = on;
+  if (!on && copies_) copies_->Clear();
+}
+
+int Renderer2D::keptCopyCount() const { return copies_ ? copies_->count() : 0; }
 
 void Renderer2D::DrawSpriteQuad(const Sprite& s, const Vec2 corners[4], Color tint, bool flipX, bool flipY) {
   if (!CanDraw(tint) || !s.texture) return;
@@ -346,9 +412,6 @@ void Renderer2D::DrawSliced(const Sprite& s, const Rect& dest, Color tint, float
     DrawSprite(s, dest, tint);
     return;
   }
-  SDL_Texture* tex = s.texture->Get();
-  if (!tex) return;
-  SetTextureTint(tex, tint);
   borderScale = std::max(0.0f, borderScale);
   float l = s.border.x * borderScale, b = s.border.y * borderScale;
   float r = s.border.w * borderScale, t = s.border.h * borderScale;
@@ -377,11 +440,7 @@ void Renderer2D::DrawSliced(const Sprite& s, const Rect& dest, Color tint, float
       if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0) continue;
       SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sw), static_cast<int>(sh)};
       SDL_FRect dst{dx[col], dy[row], w, h};
-      if (CopiesOpaque(*s.texture, tint, src))
-        CopyOpaque(renderer_, tex, src, dst);
-      else
-        SDL_RenderCopyF(renderer_, tex, &src, &dst);
-      ++drawCount_;
+      Copy(*s.texture, src, dst, tint, 0);
     }
   }
 }
@@ -528,6 +587,7 @@ Rect Renderer2D::currentClip() const {
 
 void Renderer2D::ApplyClip() {
   clipEmpty_ = false;
+  sdlClip_ = false;
   if (clips_.empty()) {
     if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
     return;
@@ -545,6 +605,11 @@ void Renderer2D::ApplyClip() {
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderSetClipRect(renderer_, &r);
   }
+  sdlClip_ = true;
+  clipX0_ = x0;
+  clipY0_ = y0;
+  clipX1_ = x1;
+  clipY1_ = y1;
 }
 
 void Renderer2D::Geometry(const void* texture, const void* vertices, int count, const int* indices, int indexCount) {

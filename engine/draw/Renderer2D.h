@@ -7,13 +7,17 @@
 
 #include "engine/core/Math.h"
 
+struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 
 namespace engine {
 
 class RenderTexture;
+class ScaledCopies;
 class Sprite;
+class Texture;
 class TextLayout;
 struct TextSettings;
 
@@ -106,6 +110,12 @@ class Renderer2D {
   void EndTextureDrawing();
   // Copies `t` unscaled with its bottom-left corner at pixel (x, y).
   void DrawTexture(const RenderTexture& t, int x, int y);
+  // Scaled sprite copies kept at their drawn size where that gives the same pixels (on a
+  // target that draws into textures); off, every copy is scaled as it is drawn.
+  void SetKeepScaledCopies(bool on);
+  bool keepsScaledCopies() const { return keepScaledCopies_; }
+  // Scaled copies kept and ready.
+  int keptCopyCount() const;
 
   // --- clipping ---
   // Intersects with the current clip; drawing outside is dropped until the matching PopClip.
@@ -129,6 +139,11 @@ class Renderer2D {
   void ApplyClip();
   bool CanDraw(Color c) const;
   void Geometry(const void* texture, const void* vertices, int count, const int* indices, int indexCount);
+  // One copy of part of a texture (SDL's coordinates, rows top to bottom); from a kept scaled
+  // copy when that gives the pixels the direct copy would.
+  void Copy(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, Color tint, int flip);
+  bool CopyKept(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, Color tint, int flip);
+  bool InsideClip(int x, int y, int w, int h) const;
   float FlipY(float y) const { return static_cast<float>(textureH_ > 0 ? textureH_ : height()) - y; }
 
   SDL_Renderer* renderer_ = nullptr;
@@ -141,6 +156,10 @@ class Renderer2D {
   int drawCount_ = 0;
   int textureH_ = 0;  // height of the texture drawn into, 0 while drawing into the target
   std::vector<Rect> savedClips_;
+  int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // SDL's clip (rows top to bottom)
+  bool sdlClip_ = false;
+  bool keepScaledCopies_ = true;
+  std::unique_ptr<ScaledCopies> copies_;
   mutable uint64_t texturesCheckedFor_ = 0;
   mutable bool drawsIntoTextures_ = false;
 };

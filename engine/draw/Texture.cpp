@@ -43,23 +43,41 @@ Color Texture::GetPixel(int x, int y) const {
   return Color::FromRgba8(p[0], p[1], p[2], p[3]);
 }
 
+void Texture::CountAlpha() const {
+  if (seeThroughFor_ == generation_) return;
+  const size_t stride = static_cast<size_t>(w_) + 1;
+  seeThrough_.assign(stride * (static_cast<size_t>(h_) + 1), 0);
+  partial_.assign(stride * (static_cast<size_t>(h_) + 1), 0);
+  for (int py = 0; py < h_; ++py) {
+    uint32_t row = 0, rowPartial = 0;
+    for (int px = 0; px < w_; ++px) {
+      const uint8_t a = px_[(static_cast<size_t>(py) * static_cast<size_t>(w_) + static_cast<size_t>(px)) * 4 + 3];
+      row += a != 255 ? 1 : 0;
+      rowPartial += a != 255 && a != 0 ? 1 : 0;
+      const size_t at = (static_cast<size_t>(py) + 1) * stride + static_cast<size_t>(px) + 1;
+      seeThrough_[at] = seeThrough_[at - stride] + row;
+      partial_[at] = partial_[at - stride] + rowPartial;
+    }
+  }
+  seeThroughFor_ = generation_;
+}
+
+uint32_t Texture::CountIn(const std::vector<uint32_t>& table, int x, int y, int w, int h) const {
+  const size_t stride = static_cast<size_t>(w_) + 1;
+  auto at = [&](int cx, int cy) { return table[static_cast<size_t>(cy) * stride + static_cast<size_t>(cx)]; };
+  return at(x + w, y + h) - at(x, y + h) - at(x + w, y) + at(x, y);
+}
+
 bool Texture::IsOpaque(int x, int y, int w, int h) const {
   if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > w_ || y + h > h_) return false;
-  const size_t stride = static_cast<size_t>(w_) + 1;
-  if (seeThroughFor_ != generation_) {
-    seeThrough_.assign(stride * (static_cast<size_t>(h_) + 1), 0);
-    for (int py = 0; py < h_; ++py) {
-      uint32_t row = 0;
-      for (int px = 0; px < w_; ++px) {
-        row += px_[(static_cast<size_t>(py) * static_cast<size_t>(w_) + static_cast<size_t>(px)) * 4 + 3] != 255 ? 1 : 0;
-        seeThrough_[(static_cast<size_t>(py) + 1) * stride + static_cast<size_t>(px) + 1] =
-            seeThrough_[static_cast<size_t>(py) * stride + static_cast<size_t>(px) + 1] + row;
-      }
-    }
-    seeThroughFor_ = generation_;
-  }
-  auto at = [&](int cx, int cy) { return seeThrough_[static_cast<size_t>(cy) * stride + static_cast<size_t>(cx)]; };
-  return at(x + w, y + h) - at(x, y + h) - at(x + w, y) + at(x, y) == 0;
+  CountAlpha();
+  return CountIn(seeThrough_, x, y, w, h) == 0;
+}
+
+bool Texture::IsCutout(int x, int y, int w, int h) const {
+  if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > w_ || y + h > h_) return false;
+  CountAlpha();
+  return CountIn(partial_, x, y, w, h) == 0;
 }
 
 SDL_Texture* Texture::Get() {

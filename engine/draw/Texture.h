@@ -38,6 +38,9 @@ class Texture {
   // Whether every pixel of the box (x, y from the top-left) is fully opaque; false for a box
   // reaching out of the texture.
   bool IsOpaque(int x, int y, int w, int h) const;
+  // Whether every pixel of the box is fully opaque or fully clear; false for a box reaching
+  // out of the texture.
+  bool IsCutout(int x, int y, int w, int h) const;
 
   // The texture for the current target of Renderer2D; nullptr without a target.
   SDL_Texture* Get();
@@ -49,9 +52,12 @@ class Texture {
   uint64_t madeFor_ = 0;  // Renderer2D target id the texture belongs to
   bool dirty_ = true;
   uint64_t generation_ = 1;
-  // Pixels not fully opaque above and left of each corner, for IsOpaque; built on first use.
-  mutable std::vector<uint32_t> seeThrough_;
+  // Counts above and left of each corner, for IsOpaque and IsCutout; built on first use:
+  // pixels not fully opaque, and pixels neither fully opaque nor fully clear.
+  mutable std::vector<uint32_t> seeThrough_, partial_;
   mutable uint64_t seeThroughFor_ = 0;
+  void CountAlpha() const;
+  uint32_t CountIn(const std::vector<uint32_t>& table, int x, int y, int w, int h) const;
 };
 
 }  // namespace engine

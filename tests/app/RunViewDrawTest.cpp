@@ -1,6 +1,9 @@
 // The run view drawn by SDL's software renderer, as a machine without a GPU driver shows it:
-// the ground and its decorations, copied from the textures the tilemaps keep, give exactly the
-// pixels of drawing every cell alone, while the hero walks on into new ground.
+// the ground and its decorations copied from the textures the tilemaps keep, and the scaled
+// pictures copied from the copies the renderer keeps, give exactly the pixels of drawing every
+// cell and picture alone, while the hero walks on into new ground.
+#include <algorithm>
+
 #include "GameFixture.h"
 #include "engine/draw/RenderSystem.h"
 #include "engine/draw/Renderer2D.h"
@@ -25,7 +28,7 @@ std::vector<uint32_t> Frame() {
 
 }  // namespace
 
-TEST_F(GameFixture, TheRunViewLooksTheSameWithItsGroundCopiedFromTextures) {
+TEST_F(GameFixture, TheRunViewLooksTheSameWithItsPicturesCopiedFromTextures) {
   engine::Renderer2D& r = engine::Renderer2D::Instance();
   const int headlessW = r.width(), headlessH = r.height();
   r.SetHeadlessSize(1280, 720);
@@ -40,12 +43,14 @@ TEST_F(GameFixture, TheRunViewLooksTheSameWithItsGroundCopiedFromTextures) {
   ASSERT_FALSE(views.empty());
   auto setCache = [&](bool on) {
     for (auto* v : views) v->cacheStillCells = on;
+    r.SetKeepScaledCopies(on);
   };
-  int fromTextures = 0;
+  int fromTextures = 0, keptCopies = 0;
   for (int look = 0; look < 3; ++look) {
     Seconds(3);  // the hero walks on, drawn every frame
     engine::RenderSystem::RenderFrame();
     for (auto* v : views) fromTextures += v->lastCachedCells();
+    keptCopies = std::max(keptCopies, r.keptCopyCount());
     const std::vector<uint32_t> cached = Frame();
     setCache(false);
     engine::RenderSystem::RenderFrame();
@@ -56,6 +61,7 @@ TEST_F(GameFixture, TheRunViewLooksTheSameWithItsGroundCopiedFromTextures) {
     EXPECT_EQ(differ, 0u) << "pixels differ at look " << look;
   }
   EXPECT_GT(fromTextures, 500) << "most of the ground comes from textures";
+  EXPECT_GT(keptCopies, 20) << "the scaled pictures come from kept copies";
   r.ReleaseTarget();
   r.SetHeadlessSize(headlessW, headlessH);
 }

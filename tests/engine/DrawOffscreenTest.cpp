@@ -31,13 +31,16 @@ class DrawOffscreen : public ::testing::Test {
     fs::remove_all(root_);
     WriteFile(root_ / "Palettes/test.json",
               R"({"type": "Palette", "colors": {".": "transparent", "r": "#ff0000", "g": "#00ff00", "b": "#0000ff",
-                  "w": "#ffffff", "K": "#202020"}})");
+                  "w": "#ffffff", "K": "#202020", "h": "#00ff0080", "q": "#ffe0c040"}})");
     WriteFile(root_ / "Sprites/things.json", R"({
       "type": "SpriteSheet", "palette": "test", "pixelsPerUnit": 4,
       "sprites": {
         "red": {"rows": ["rrrr", "rrrr", "rrrr", "rrrr"]},
         "halves": {"rows": ["rrbb", "rrbb", "gggg", "gggg"], "pivot": [0.5, 0.5]},
-        "frame": {"rows": ["bbbbbb", "bgggb.", "bgrrgb", "bgrrgb", "bgggb.", "bbbbbb"], "border": [2, 2, 2, 2]}
+        "frame": {"rows": ["bbbbbb", "bgggb.", "bgrrgb", "bgrrgb", "bgggb.", "bbbbbb"], "border": [2, 2, 2, 2]},
+        "tuft": {"rows": ["..g..", ".gg.g", "ggrgg", "Kgggb"], "pivot": [0.5, 0.5]},
+        "haze": {"rows": ["hhqq", "hrrq", "qrrh", "..hh"], "pivot": [0.5, 0.5]},
+        "glass": {"rows": ["bbbbbb", "bhhhhb", "bhqqhb", "bhqqhb", "bhhhhb", "bb..bb"], "border": [2, 2, 2, 2]}
       }})");
     WriteFile(root_ / "Fonts/FloatingTextIcons.json", R"({
       "type": "SpriteSheet", "palette": "test",
@@ -197,4 +200,60 @@ TEST_F(DrawOffscreen, TextAndIconLandWhereTheLayoutPutsThem) {
   int right = static_cast<int>(box.x + icon.x + icon.w) + 2;
   for (int x = right; x < 96; ++x)
     for (int y = 0; y < 64; ++y) ASSERT_TRUE(Near(r().ReadPixel(x, y), kBlack)) << x << "," << y;
+}
+
+// Scaled pictures are copied from copies kept at their drawn size from the second frame they
+// are drawn in; every picture, tint, mirror, clip and position between pixels gives exactly
+// the pixels of scaling it as it is drawn.
+TEST_F(DrawOffscreen, KeptScaledCopiesGiveThePixelsOfScalingEachCopy) {
+  ASSERT_TRUE(r().CreateOffscreen(240, 160));
+  const char* names[] = {"things:red", "things:halves", "things:tuft", "things:haze"};
+  const Color tints[] = {Color::White(), Color{1, 0.5f, 0.25f, 1}, Color{1, 1, 1, 0.5f}, Color{0.5f, 1, 1, 0.75f}};
+  auto frame = [&] {
+    r().BeginFrame();
+    // A background of many colours, so every blend shows.
+    for (int x = 0; x < 240; x += 10)
+      for (int y = 0; y < 160; y += 10)
+        r().FillRect({static_cast<float>(x), static_cast<float>(y), 10, 10},
+                     Color::FromRgba8(static_cast<uint8_t>(x), static_cast<uint8_t>(y + 60), static_cast<uint8_t>(x ^ y), 255));
+    int i = 0;
+    for (const char* n : names)
+      for (const Color& tint : tints)
+        for (int flip = 0; flip < 3; ++flip, ++i) {
+          const Sprite* s = Sprites::Get(n);
+          const float x = static_cast<float>(i % 8) * 29.0f + 0.4f * static_cast<float>(flip);
+          const float y = static_cast<float>(i / 8) * 25.0f + 0.7f;
+          const float size = flip == 1 ? 12.5f : 20.0f;  // 3.1 and 5 times the art
+          r().DrawSprite(*s, {x, y, size * 1.25f, size}, tint, flip > 0, flip > 1);
+        }
+    // Nine-sliced frames, one see-through, and pictures cut by a clip or by the target's edge.
+    r().DrawSliced(*Sprites::Get("things:frame"), {150.3f, 4.6f, 80, 30}, tints[1], 2.0f);
+    r().DrawSliced(*Sprites::Get("things:glass"), {6.2f, 120.5f, 70, 36}, tints[3], 3.0f);
+    r().DrawSliced(*Sprites::Get("things:glass"), {90, 120, 50, 30}, Color::White(), 1.5f, false);
+    r().PushClip({100, 20, 40, 40});
+    r().DrawSprite(*Sprites::Get("things:tuft"), {110.5f, 30.2f, 20, 16});
+    r().DrawSprite(*Sprites::Get("things:tuft"), {90.5f, 30.2f, 20, 16});
+    r().PopClip();
+    r().DrawSprite(*Sprites::Get("things:halves"), {-6.5f, 60, 20, 20}, tints[1]);
+    r().DrawSprite(*Sprites::Get("things:haze"), {230, 150, 20, 20}, tints[3]);
+  };
+  auto pixels = [&] {
+    std::vector<Color> px;
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 240; ++x) px.push_back(r().ReadPixel(x, y));
+    return px;
+  };
+  for (int f = 0; f < 3; ++f) frame();
+  EXPECT_GT(r().keptCopyCount(), 40);
+  const std::vector<Color> kept = pixels();
+  r().SetKeepScaledCopies(false);
+  frame();
+  EXPECT_EQ(r().keptCopyCount(), 0);
+  const std::vector<Color> direct = pixels();
+  r().SetKeepScaledCopies(true);
+  int differ = 0;
+  for (size_t i = 0; i < kept.size(); ++i)
+    if (!(kept[i].r == direct[i].r && kept[i].g == direct[i].g && kept[i].b == direct[i].b && kept[i].a == direct[i].a))
+      ++differ;
+  EXPECT_EQ(differ, 0);
 }
