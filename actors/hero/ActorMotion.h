@@ -11,11 +11,7 @@ inline void SwitchActorMotion(engine::PathAgent* agent, engine::PathDestinationS
                               engine::Animator* animator, bool active) {
   if (agent) agent->setEnabled(active);
   if (setter) setter->setEnabled(active);
-  if (!active && animator) {
-    animator->SetFloat("MoveX", 0);
-    animator->SetFloat("MoveY", 0);
-    animator->SetFloat("MoveMagnitude", 0);
-  }
+  if (!active && animator) animator->SetMovement({0, 0}, 0);
 }
 
 }  // namespace Dunmarrow
