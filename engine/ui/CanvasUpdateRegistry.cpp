@@ -14,9 +14,18 @@
 namespace engine::ui {
 
 namespace {
+// A watcher with its interface found once, not at each of the two calls every frame.
+struct Watch {
+  Ref<Component> owner;
+  ILayoutWatch* watch = nullptr;
+  explicit operator bool() const { return static_cast<bool>(owner); }
+};
+
 struct State {
   std::vector<Ref<RectTransform>> layoutQueue;
-  std::vector<Ref<Component>> watchers;
+  std::vector<Watch> watchers;
+  std::vector<Watch> watchersThisFrame;  // reused each frame
+  std::vector<Ref<Canvas>> canvasesThisFrame;
   std::vector<Ref<Canvas>> canvases;
   Ref<UiUpdater> updater;
   EventToken token = 0;
@@ -33,8 +42,8 @@ int Depth(const GameObject* g) {
 }
 
 template <typename T>
-void Prune(std::vector<Ref<T>>& v) {
-  v.erase(std::remove_if(v.begin(), v.end(), [](const Ref<T>& r) { return !r; }), v.end());
+void Prune(std::vector<T>& v) {
+  v.erase(std::remove_if(v.begin(), v.end(), [](const T& r) { return !r; }), v.end());
 }
 }  // namespace
 
@@ -48,17 +57,18 @@ void CanvasUpdateRegistry::QueueLayoutRebuild(RectTransform* root) {
 }
 
 void CanvasUpdateRegistry::AddWatch(Component* watcher) {
-  if (!watcher || !dynamic_cast<ILayoutWatch*>(watcher)) return;
+  auto* watch = watcher ? dynamic_cast<ILayoutWatch*>(watcher) : nullptr;
+  if (!watch) return;
   auto& w = S().watchers;
   for (auto& r : w)
-    if (r.get() == watcher) return;
-  w.emplace_back(watcher);
+    if (r.owner.get() == watcher) return;
+  w.push_back(Watch{Ref<Component>(watcher), watch});
   EnsureHooked();
 }
 
 void CanvasUpdateRegistry::RemoveWatch(Component* watcher) {
   auto& w = S().watchers;
-  w.erase(std::remove_if(w.begin(), w.end(), [&](const Ref<Component>& r) { return !r || r.get() == watcher; }),
+  w.erase(std::remove_if(w.begin(), w.end(), [&](const Watch& r) { return !r || r.owner.get() == watcher; }),
           w.end());
 }
 
@@ -93,13 +103,20 @@ void CanvasUpdateRegistry::PerformUpdate() {
   if (rebuilding_) return;
   State& s = S();
   Prune(s.canvases);
-  for (auto& c : std::vector<Ref<Canvas>>(s.canvases))
+  // Copies, as a canvas or watcher may come or go during the calls; their storage is kept for
+  // the next frame (taken out meanwhile, so a nested call would use its own).
+  std::vector<Ref<Canvas>> canvases = std::move(s.canvasesThisFrame);
+  canvases.assign(s.canvases.begin(), s.canvases.end());
+  for (auto& c : canvases)
     if (c && c->isActiveAndEnabled() && c->isRootCanvas()) c->SyncToScreen();
+  canvases.clear();
+  s.canvasesThisFrame = std::move(canvases);
 
   Prune(s.watchers);
-  auto watchers = s.watchers;
+  std::vector<Watch> watchers = std::move(s.watchersThisFrame);
+  watchers.assign(s.watchers.begin(), s.watchers.end());
   for (auto& w : watchers)
-    if (w && w->isActiveAndEnabled()) dynamic_cast<ILayoutWatch*>(w.get())->CheckLayoutChanges();
+    if (w && w.owner->isActiveAndEnabled()) w.watch->CheckLayoutChanges();
 
   auto queue = std::move(s.layoutQueue);
   s.layoutQueue.clear();
@@ -118,8 +135,12 @@ void CanvasUpdateRegistry::PerformUpdate() {
     }
     rebuilding_ = false;
   }
-  for (auto& w : watchers)
-    if (w && w->isActiveAndEnabled()) dynamic_cast<ILayoutWatch*>(w.get())->SnapshotLayoutState();
+  // Without a rebuild the watchers' state is what they have just checked.
+  if (!roots.empty())
+    for (auto& w : watchers)
+      if (w && w.owner->isActiveAndEnabled()) w.watch->SnapshotLayoutState();
+  watchers.clear();
+  s.watchersThisFrame = std::move(watchers);
 }
 
 void CanvasUpdateRegistry::EnsureHooked() {

@@ -252,6 +252,32 @@ TEST_F(UiLayoutTest, AFrameRebuildsOnlyWhatChanged) {
   EXPECT_FLOAT_EQ(FromTopLeft(a).h, 25);
 }
 
+TEST_F(UiLayoutTest, ChangesOnlyTheWatchSeesRelayoutAfterQuietFrames) {
+  auto* v = root->gameObject()->AddComponent<VerticalLayoutGroup>();
+  v->setChildForceExpandHeight(false);
+  v->setChildForceExpandWidth(true);
+  v->setChildControlWidth(true);
+  RectTransform* a = Child(root, 10, 10, -1, -1, "A");
+  RectTransform* b = Child(root, 10, 30, -1, -1, "B");
+  Frames(3);
+  EXPECT_FLOAT_EQ(FromTopLeft(b).y, 10);
+  // Reordered after frames that rebuilt nothing: the next frame lays out the new order.
+  uint64_t before = CanvasUpdateRegistry::rebuildCount();
+  b->gameObject()->SetAsFirstSibling();
+  Frames(1);
+  EXPECT_EQ(CanvasUpdateRegistry::rebuildCount(), before + 1);
+  EXPECT_FLOAT_EQ(FromTopLeft(b).y, 0);
+  EXPECT_FLOAT_EQ(FromTopLeft(a).y, 30);
+  Frames(3);
+  EXPECT_EQ(CanvasUpdateRegistry::rebuildCount(), before + 1);
+  // A new size of the group's own rectangle, after more quiet frames.
+  root->setSizeDelta({250, 300});
+  Frames(1);
+  EXPECT_FLOAT_EQ(FromTopLeft(a).w, 250);
+  Frames(2);
+  EXPECT_EQ(CanvasUpdateRegistry::rebuildCount(), before + 2);
+}
+
 TEST_F(UiLayoutTest, NestedGroupsAreOneLayoutRoot) {
   auto* v = root->gameObject()->AddComponent<VerticalLayoutGroup>();
   v->setChildForceExpandHeight(false);
