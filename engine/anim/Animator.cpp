@@ -44,6 +44,13 @@ void Animator::SetController(const AnimatorController* controller) {
   }
   controller_ = controller;
   reported_.clear();
+  static const int kMovement[3] = {AnimatorController::ParameterHash("MoveX"), AnimatorController::ParameterHash("MoveY"),
+                                   AnimatorController::ParameterHash("MoveMagnitude")};
+  for (int k = 0; k < 3; ++k) {
+    const int i = controller_ ? controller_->FindParameter(kMovement[k]) : -1;
+    const bool isFloat = i >= 0 && controller_->parameters[static_cast<size_t>(i)].type == AnimatorController::ParameterType::Float;
+    movement_[k] = isFloat ? i : -1;
+  }
   Rebind();
 }
 
@@ -116,12 +123,15 @@ void Animator::SetFloat(int hash, float value) {
 }
 
 void Animator::SetMovement(Vec2 direction, float magnitude) {
-  static const int kX = AnimatorController::ParameterHash("MoveX");
-  static const int kY = AnimatorController::ParameterHash("MoveY");
-  static const int kMagnitude = AnimatorController::ParameterHash("MoveMagnitude");
-  SetFloat(kX, direction.x);
-  SetFloat(kY, direction.y);
-  SetFloat(kMagnitude, magnitude);
+  const float values[3] = {direction.x, direction.y, magnitude};
+  for (int k = 0; k < 3; ++k) {
+    if (movement_[k] >= 0) {
+      values_[static_cast<size_t>(movement_[k])] = values[k];
+    } else if (controller_) {
+      static const char* const kNames[3] = {"MoveX", "MoveY", "MoveMagnitude"};
+      SetFloat(kNames[k], values[k]);  // reports the missing or mistyped parameter once
+    }
+  }
 }
 
 void Animator::SetBool(int hash, bool value) {

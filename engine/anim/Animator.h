@@ -98,6 +98,7 @@ class Animator : public Component {
 
   const AnimatorController* controller_ = nullptr;
   std::vector<float> values_;
+  int movement_[3] = {-1, -1, -1};  // where SetMovement writes in values_, for this controller
   int state_ = -1;
   int clip_ = 0;
   double time_ = 0;  // seconds into the state's clip (double: idle loops run for hours)
