@@ -339,9 +339,11 @@ bool Renderer2D::CopyKept(Texture& t, const SDL_Rect& src, const SDL_FRect& dst,
   // Where SDL's software renderer puts the copy: every edge cut to whole pixels.
   const SDL_Rect box{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
   if (box.w <= 0 || box.h <= 0 || (box.w == src.w && box.h == src.h)) return false;
-  // SDL scales a copy cut by the clip from the cut part of the source, which can pick other
-  // source pixels than the whole copy does: only whole copies come from kept ones.
-  if (!InsideClip(box.x, box.y, box.w, box.h)) return false;
+  // A copy reaching past the target SDL scales whole into a scratch surface first and then cuts,
+  // as a kept copy is cut. One cut by the clip alone it scales from the cut part of the source,
+  // which can pick other source pixels: that one is drawn directly.
+  const bool onTarget = box.x >= 0 && box.y >= 0 && box.x + box.w <= width() && box.y + box.h <= height();
+  if (onTarget && !InsideClip(box.x, box.y, box.w, box.h)) return false;
   const SDL_Color c = ToSdl(tint);
   const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
   ScaledCopies::Key key{&t, t.generation(), src.x, src.y, src.w, src.h, box.w, box.h, 0, static_cast<uint8_t>(flip)};
@@ -375,7 +377,6 @@ bool Renderer2D::CopyKept(Texture& t, const SDL_Rect& src, const SDL_FRect& dst,
 }
 
 bool Renderer2D::InsideClip(int x, int y, int w, int h) const {
-  if (x < 0 || y < 0 || x + w > width() || y + h > height()) return false;
   return !sdlClip_ || (x >= clipX0_ && y >= clipY0_ && x + w <= clipX1_ && y + h <= clipY1_);
 }
 

@@ -235,7 +235,10 @@ TEST_F(DrawOffscreen, KeptScaledCopiesGiveThePixelsOfScalingEachCopy) {
     r().DrawSprite(*Sprites::Get("things:tuft"), {90.5f, 30.2f, 20, 16});
     r().PopClip();
     r().DrawSprite(*Sprites::Get("things:halves"), {-6.5f, 60, 20, 20}, tints[1]);
+    r().DrawSprite(*Sprites::Get("things:tuft"), {-7.3f, 90.2f, 17, 13});
+    r().DrawSprite(*Sprites::Get("things:tuft"), {120.6f, -5.5f, 17, 13}, tints[2]);
     r().DrawSprite(*Sprites::Get("things:haze"), {230, 150, 20, 20}, tints[3]);
+    r().DrawSprite(*Sprites::Get("things:haze"), {228.2f, 70.4f, 15, 13}, tints[1]);
   };
   auto pixels = [&] {
     std::vector<Color> px;
