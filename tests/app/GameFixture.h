@@ -20,6 +20,7 @@
 #include "world/WorldContent.h"
 #include "progression/ProgressionContent.h"
 #include "world/map/MapGenerationConfig.h"
+#include "world/map/TilemapChunkGenerator.h"
 #include "run/GameManager.h"
 #include "world/audio/SfxPlayer.h"
 #include "run/RunJournal.h"
@@ -34,6 +35,9 @@ class GameFixture : public testing_support::TestWorld {
   void SetUp() override {
     TestWorld::SetUp();
     FreshProcess();
+    // The ground of a run is painted from seeds of its own; seeded, every test plays the same
+    // ground, as a seeded game does.
+    Dunmarrow::MapGeneration::TilemapChunkGenerator::SeedUnpredictableSeeds(1);
   }
   // What a new start of the executable begins with (the data folder and preferences stay).
   void FreshProcess() {
