@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "FrameShare.h"
+#include "GameBoot.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,39 +38,8 @@ namespace {
 
 constexpr double kStep = 1.0 / 60.0;
 
-// A fresh world with the game loaded and playing itself, saves in a scratch folder.
-void BootGame(uint32_t seed) {
-  namespace fs = std::filesystem;
-  static const fs::path dir = fs::temp_directory_path() / ("dm_bench_run_" + std::to_string(::getpid()));
-  engine::Runtime::Reset();
-  std::error_code ec;
-  fs::remove_all(dir, ec);
-  fs::create_directories(dir, ec);
-  engine::Paths::SetDataDir(dir);
-  engine::Prefs::DeleteAll();
-  engine::Random::InitState(seed);
-  engine::ContentDatabase::SetRoot({});
-  engine::Sprites::Clear();
-  Dunmarrow::World::RegisterContentTypes();
-  Dunmarrow::Actors::RegisterContentTypes();
-  Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
-  Harrowick::Utilities::Pooling::PoolManager::Initialize();
-  Dunmarrow::UI::UITicker::ResetStatics();
-  Dunmarrow::Hero::HeroStatSystem::ResetForTests();
-  Dunmarrow::Run::RunJournal::ResetSession();
-  Dunmarrow::Run::GameSceneDef def;
-  def.autopilot = true;
-  def.seed = seed;
-  def.print = [](const std::string&) {};
-  Dunmarrow::Run::GameScenes::Register(def);
-  engine::Runtime::Current().LoadSceneNow(Dunmarrow::Run::GameScenes::FirstScene);
-}
-
-void ShutDown() {
-  engine::Runtime::Current().Quit();
-  engine::Runtime::Reset();
-  Harrowick::Utilities::Pooling::PoolManager::ResetStatics();
-}
+using bench::BootGame;
+using bench::ShutDown;
 
 void BM_HeadlessTenMinutes(benchmark::State& state) {
   engine::Log::SetConsoleEnabled(false);

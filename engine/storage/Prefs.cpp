@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 struct Store {
   std::mutex mu;
+  std::mutex writeMu;  // held while the files are written; taken before mu
   bool loaded = false;
   bool failWrites = false;
   // "prefs.json" on disk is known to be good (it was read or written here), so a save may keep
@@ -157,6 +158,8 @@ void Prefs::DeleteAll() {
 
 bool Prefs::Save() {
   auto& s = store();
+  // Saves from two threads take turns on the files, and the later one writes the later values.
+  std::lock_guard writing(s.writeMu);
   std::string text;
   bool fail, keepPrevious;
   {
@@ -190,8 +193,11 @@ bool Prefs::Save() {
 
 void Prefs::Reload() {
   auto& s = store();
+  // Read now, while no save is between its two moves.
+  std::lock_guard writing(s.writeMu);
   std::lock_guard l(s.mu);
   s.loaded = false;
+  EnsureLoaded(s);
 }
 
 void Prefs::SetFailWrites(bool fail) {

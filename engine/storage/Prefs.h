@@ -7,7 +7,7 @@ namespace engine {
 // Device preferences: int, float and string values by key, kept in "prefs.json" in the data
 // folder. Save() writes atomically (temporary file, flush, rename); it also runs on quit. The
 // copy the last save replaced stays as "prefs.prev.json", and a damaged or missing
-// "prefs.json" falls back to it.
+// "prefs.json" falls back to it. Any thread may use them.
 class Prefs {
  public:
   // Where the values in memory came from.
@@ -29,7 +29,7 @@ class Prefs {
   static void DeleteAll();
   // Writes the file; false (and a logged warning) when it could not be written.
   static bool Save();
-  // Forgets the in-memory values and reads the file again (next access).
+  // Forgets the in-memory values and reads the file again.
   static void Reload();
   static std::filesystem::path FilePath();
   static std::filesystem::path PreviousCopyPath();

@@ -353,12 +353,19 @@ void Oracle::PostLoad() {
 
 std::string Oracle::SummaryPrefix() const { return beta ? fmt::format("Beta{}", betaSaveIteration) : std::string(); }
 
-bool Oracle::PersistSlotMetadata(std::optional<int> slotIndex) {
-  int slot = Clamp(slotIndex.value_or(currentSlot_));
+Oracle::SlotSummary Oracle::Summary() const {
+  return {saveData.CompletionPercentage, static_cast<float>(saveData.PlayTime), saveData.DateQuitString.value_or("")};
+}
+
+void Oracle::SetSummaryKeys(int slot, const SlotSummary& summary) {
   std::string prefix = SummaryPrefix();
-  Prefs::SetFloat(fmt::format("{}Slot{}_Completion", prefix, slot), saveData.CompletionPercentage);
-  Prefs::SetFloat(fmt::format("{}Slot{}_Playtime", prefix, slot), static_cast<float>(saveData.PlayTime));
-  Prefs::SetString(fmt::format("{}Slot{}_Date", prefix, slot), saveData.DateQuitString.value_or(""));
+  Prefs::SetFloat(fmt::format("{}Slot{}_Completion", prefix, slot), summary.completion);
+  Prefs::SetFloat(fmt::format("{}Slot{}_Playtime", prefix, slot), summary.playTime);
+  Prefs::SetString(fmt::format("{}Slot{}_Date", prefix, slot), summary.date);
+}
+
+bool Oracle::PersistSlotMetadata(std::optional<int> slotIndex) {
+  SetSummaryKeys(Clamp(slotIndex.value_or(currentSlot_)), Summary());
   return Prefs::Save();
 }
 
@@ -405,15 +412,15 @@ void Oracle::WriteSlot(int slot, const WriteLabels& labels, bool background) {
       store.SetCurrentSlot(fmt::format("Save{}", slot + 1));
       prepared = store.Prepare(saveData);
     } catch (...) {
-      FinishWrite(slot, labels, false, std::current_exception());
+      FinishWrite(slot, labels, false, std::current_exception(), Summary(), true);
       return;
     }
     std::string name = prepared.slot;
     engine::Ref<Oracle> self(this);
     SaveWriter::Instance().Queue(
         name, [p = std::move(prepared)] { return SaveManager::Instance().WritePrepared(p); },
-        [self, slot, &labels](bool ok, std::exception_ptr failure) {
-          if (Oracle* o = self.get()) o->FinishWrite(slot, labels, ok, failure);
+        [self, slot, &labels, written = Summary()](bool ok, std::exception_ptr failure) {
+          if (Oracle* o = self.get()) o->FinishWrite(slot, labels, ok, failure, written, true);
         });
     return;
   }
@@ -424,10 +431,11 @@ void Oracle::WriteSlot(int slot, const WriteLabels& labels, bool background) {
   } catch (...) {
     failure = std::current_exception();
   }
-  FinishWrite(slot, labels, ok, failure);
+  FinishWrite(slot, labels, ok, failure, Summary(), false);
 }
 
-void Oracle::FinishWrite(int slot, const WriteLabels& labels, bool ok, std::exception_ptr failure) {
+void Oracle::FinishWrite(int slot, const WriteLabels& labels, bool ok, std::exception_ptr failure,
+                         const SlotSummary& written, bool background) {
   if (!ok && !failure)
     failure = std::make_exception_ptr(std::runtime_error("the new snapshot could not be verified; the previous save is kept"));
   if (failure) {
@@ -444,15 +452,15 @@ void Oracle::FinishWrite(int slot, const WriteLabels& labels, bool ok, std::exce
   }
   ++s.writes;
   s.lastSlotWritten = slot;
-  PersistSlotMetadata(slot);
-  if (!labels.clearDeletedFlag) return;
-  try {
-    if (Prefs::GetInt(DeletedKey(slot), 0) == 1) {
-      Prefs::DeleteKey(DeletedKey(slot));
-      Prefs::Save();
-    }
-  } catch (...) {
+  // The keys describe the snapshot that was written, not the game as it has gone on since.
+  SetSummaryKeys(slot, written);
+  if (labels.clearDeletedFlag) Prefs::DeleteKey(DeletedKey(slot));
+  if (!background) {
+    Prefs::Save();
+    return;
   }
+  // Flushing the preferences waits for the disk as much as the snapshot did: the writer does it.
+  SaveWriter::Instance().QueuePreferences();
 }
 
 namespace {

@@ -112,7 +112,17 @@ class Oracle : public engine::Component {
   // `background`: the snapshot is encoded now and written by the background writer; the outcome
   // is handled on a later frame.
   void WriteSlot(int slot, const WriteLabels& labels, bool background = false);
-  void FinishWrite(int slot, const WriteLabels& labels, bool ok, std::exception_ptr failure);
+  // What the slot summary keys say: the game now, or the one a write took.
+  struct SlotSummary {
+    float completion = 0;
+    float playTime = 0;
+    std::string date;
+  };
+  SlotSummary Summary() const;
+  void SetSummaryKeys(int slot, const SlotSummary& summary);
+  // `background`: the answer of a background write, whose preferences flush goes to the writer.
+  void FinishWrite(int slot, const WriteLabels& labels, bool ok, std::exception_ptr failure, const SlotSummary& written,
+                   bool background);
   engine::Routine MainSceneRoutine();
   engine::Routine AutosaveLoop(float initialDelaySeconds);
   void PostLoad();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/storage/Prefs.h"
 
 namespace Harrowick::SaveData {
 
@@ -36,6 +37,10 @@ void SaveWriter::Queue(const std::string& slot, Job job, Done done) {
   cv_.notify_one();
 }
 
+void SaveWriter::QueuePreferences() {
+  Queue("prefs.json", [] { return engine::Prefs::Save(); }, nullptr);
+}
+
 void SaveWriter::Loop() {
   std::unique_lock l(mu_);
   for (;;) {
@@ -44,6 +49,7 @@ void SaveWriter::Loop() {
     Entry e = std::move(waiting_.front());
     waiting_.pop_front();
     running_ = true;
+    runningSlot_ = e.slot;
     l.unlock();
     bool ok = false;
     std::exception_ptr failure;
@@ -62,17 +68,29 @@ void SaveWriter::Loop() {
   }
 }
 
+bool SaveWriter::Writing(const std::string& slot) {
+  std::lock_guard l(mu_);
+  if (running_ && runningSlot_ == slot) return true;
+  for (const Entry& e : waiting_)
+    if (e.slot == slot) return true;
+  return false;
+}
+
 bool SaveWriter::Idle() {
   std::lock_guard l(mu_);
   return waiting_.empty() && !running_;
 }
 
 void SaveWriter::WaitIdle() {
-  {
-    std::unique_lock l(mu_);
-    idle_.wait(l, [&] { return waiting_.empty() && !running_; });
+  // An answer may queue more work (the preferences after a snapshot): that is waited for too.
+  for (;;) {
+    {
+      std::unique_lock l(mu_);
+      idle_.wait(l, [&] { return waiting_.empty() && !running_; });
+      if (answers_.empty()) return;
+    }
+    RunAnswers();
   }
-  RunAnswers();
 }
 
 void SaveWriter::RunAnswers() {

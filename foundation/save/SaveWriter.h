@@ -26,10 +26,16 @@ class SaveWriter {
   ~SaveWriter();
 
   void Queue(const std::string& slot, Job job, Done done);
-  // Blocks until nothing is waiting or running, then hands over the answers, so what follows
-  // (a write on this thread, a load, quitting) sees the disk as the last write left it.
+  // Writes the device preferences as they are when the writer gets to it, so a frame that changed
+  // one does not wait for the disk; a request still waiting covers the next.
+  void QueuePreferences();
+  // Blocks until nothing is waiting or running, then hands over the answers (and waits for what
+  // they queue), so what follows (a write on this thread, a load, quitting) sees the disk as the
+  // last write left it.
   void WaitIdle();
   bool Idle();
+  // Whether a write queued under this name is waiting or under way.
+  bool Writing(const std::string& slot);
   // Main thread: the answers of finished writes (the per-frame queue calls this too).
   void RunAnswers();
 
@@ -50,6 +56,7 @@ class SaveWriter {
   std::deque<Entry> waiting_;
   std::deque<Answer> answers_;
   bool running_ = false, stop_ = false;
+  std::string runningSlot_;
   std::thread thread_;
 };
 

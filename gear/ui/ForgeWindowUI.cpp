@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/core/EventHandler.h"
 #include "foundation/core/Oracle.h"
+#include "foundation/save/SaveWriter.h"
 #include "foundation/save/migrations/GearStatMath.h"
 #include "foundation/text/CalcUtils.h"
 #include "gear/CoreSO.h"
@@ -987,8 +988,10 @@ void ForgeWindowUI::FinishConversion(const char* amountKey, int& amount,
                                      Harrowick::SaveData::GameData::Dict<double> ForgeStatistics::ForgeStats::*madeByResource,
                                      const Resource* made, const char* madeFallback, double count, const char* what) {
   amount = std::max(1, amount);
-  engine::Prefs::SetInt(amountKey, amount);
-  engine::Prefs::Save();
+  if (engine::Prefs::GetInt(amountKey, 0) != amount) {
+    engine::Prefs::SetInt(amountKey, amount);
+    Harrowick::SaveData::SaveWriter::Instance().QueuePreferences();
+  }
   OnResourcesChanged();
   if (auto* panel = engine::Runtime::Current().FindObjectOfType<ForgeStatsUIController>(true)) panel->MarkDirty();
   try {

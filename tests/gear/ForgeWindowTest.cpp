@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/core/EventHandler.h"
 #include "foundation/core/StaticReferences.h"
+#include "foundation/save/SaveWriter.h"
 #include "gear/GearFixture.h"
 #include "gear/ui/CoreSlotUIReferences.h"
 #include "gear/ui/CraftSection2x1UIReferences.h"
@@ -42,6 +43,7 @@ class ForgeWindow : public GearFixture {
   }
   void TearDown() override {
     Dunmarrow::Services::ITownWindows::ClearInstance(&town);
+    Harrowick::SaveData::SaveWriter::Instance().WaitIdle();  // the chosen amounts' flush
     GearFixture::TearDown();
   }
   void Open() {
@@ -274,6 +276,9 @@ TEST_F(ForgeWindow, ConversionsMakeWhatTheMaterialsAllow) {
   EXPECT_EQ(forge().CrystalsCraftedByResource->at("Eznorb Crystal"), 3);
   EXPECT_EQ(forge().ConversionSpentByResource->at("Eznorb Chunk"), 6);
   EXPECT_EQ(engine::Prefs::GetInt(ForgeWindowUI::CrystalAmountKey, 0), 10);
+  Harrowick::SaveData::SaveWriter::Instance().WaitIdle();
+  engine::Prefs::Reload();
+  EXPECT_EQ(engine::Prefs::GetInt(ForgeWindowUI::CrystalAmountKey, 0), 10) << "the chosen amount reaches the disk";
 
   // Ingots: 3 chunks and 1 crystal each.
   Give("Eznorb Chunk", 8);

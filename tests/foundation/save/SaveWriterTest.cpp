@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "foundation/save/SaveTestSupport.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/Prefs.h"
 #include "foundation/save/SaveWriter.h"
 
 namespace {
@@ -113,6 +115,64 @@ TEST_F(SaveWriterTest, TheAutosaveIsWrittenInTheBackgroundAndCounted) {
   SaveWriter::Instance().WaitIdle();
   EXPECT_EQ(Oracle::SessionStats().writes, 1);
   EXPECT_TRUE(fs::exists(SlotDir(1) / "snapshot.bin"));
+}
+
+std::string FileText(const fs::path& p) {
+  std::string text;
+  engine::AtomicFile::Read(p, text);
+  return text;
+}
+
+TEST_F(SaveWriterTest, AnAutosavesSlotSummaryIsFlushedByTheWriterAndDescribesTheSnapshotWritten) {
+  auto* o = BootReady();
+  ASSERT_TRUE(o);
+  auto& writer = SaveWriter::Instance();
+  auto disk = std::make_shared<GatedDisk>();
+  store().SetFileOps(disk);
+  Seconds(31);  // the first autosave is due
+  while (disk->waiting.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  disk->open = true;
+  while (!writer.Idle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The snapshot is in place and its answer waits for the next frame; the writer is then held.
+  std::atomic<bool> held{true};
+  writer.Queue("held", [&held] {
+    while (held.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+  }, nullptr);
+  Frames(1);
+  EXPECT_EQ(Oracle::SessionStats().writes, 1);
+  EXPECT_TRUE(engine::Prefs::HasKey("Slot0_Playtime"));
+  EXPECT_EQ(FileText(engine::Prefs::FilePath()).find("Slot0_Playtime"), std::string::npos)
+      << "the frame flushed the preferences itself";
+  Seconds(2);
+  const float summary = engine::Prefs::GetFloat("Slot0_Playtime", -1);
+  held = false;
+  writer.WaitIdle();
+  EXPECT_NE(FileText(engine::Prefs::FilePath()).find("Slot0_Playtime"), std::string::npos);
+  EXPECT_LT(summary, o->saveData.PlayTime - 1.5);
+  EXPECT_NEAR(summary, Loaded(), 1e-3);
+}
+
+TEST_F(SaveWriterTest, QuittingWaitsForTheWriteUnderWayAndWritesTheNewestGameLast) {
+  auto* o = BootReady();
+  ASSERT_TRUE(o);
+  auto disk = std::make_shared<GatedDisk>();
+  store().SetFileOps(disk);
+  Seconds(31);
+  while (disk->waiting.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const double played = o->saveData.PlayTime;
+  std::thread opener([&disk] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    disk->open = true;
+  });
+  rt().Quit();
+  opener.join();
+  EXPECT_TRUE(SaveWriter::Instance().Idle());
+  EXPECT_EQ(Oracle::SessionStats().writes, 2);  // the autosave, then the game as it was left
+  EXPECT_EQ(Oracle::SessionStats().failedWrites, 0);
+  EXPECT_NEAR(Loaded(), played, 1e-3);
+  engine::Prefs::Reload();
+  EXPECT_NEAR(engine::Prefs::GetFloat("Slot0_Playtime", -1), played, 1e-3);
 }
 
 }  // namespace
