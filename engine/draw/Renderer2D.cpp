@@ -349,16 +349,27 @@ bool Renderer2D::CopyKept(Texture& t, const SDL_Rect& src, const SDL_FRect& dst,
   ScaledCopies::Key key{&t, t.generation(), src.x, src.y, src.w, src.h, box.w, box.h, 0, static_cast<uint8_t>(flip)};
   // Pixels fully opaque or fully clear, drawn opaque, come out the same whether blended onto
   // the target or into a clear texture copied on afterwards: the tint goes into the copy.
+  // A picture with a few see-through pixels (a shadow under a tree) keeps a hole around them
+  // in its copy, and that part is scaled as it is drawn: scaled by a whole factor, a part of
+  // the source lands on exactly the pixels it lands on in the whole copy.
   // Otherwise the copy is made untinted and tinted as it is drawn, which blends it by the same
   // arithmetic as the scaled copy (SDL's tinted blits share it); an untinted see-through
   // picture would be blended by other arithmetic, so it is drawn directly.
-  const bool baked = c.a == 255 && t.IsCutout(src.x, src.y, src.w, src.h);
+  int hx = 0, hy = 0, hw = 0, hh = 0;
+  bool baked = c.a == 255 && t.IsCutout(src.x, src.y, src.w, src.h);
+  const int kx = box.w / src.w, ky = box.h / src.h;
+  if (!baked && c.a == 255 && !flip && onTarget && kx * src.w == box.w && ky * src.h == box.h) {
+    t.SeeThroughBox(src.x, src.y, src.w, src.h, hx, hy, hw, hh);
+    baked = hw > 0 && hh > 0 && 2 * hw * hh <= src.w * src.h;
+  }
   if (baked)
     key.tint = static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 | static_cast<uint32_t>(c.b) << 8 | c.a;
   else if (flip || white)
     return false;
   if (!copies_) copies_ = std::make_unique<ScaledCopies>();
   SDL_Texture* tex = t.Get();
+  const bool holed = baked && hw > 0;
+  const SDL_Rect hole{hx * kx, hy * ky, hw * kx, hh * ky};
   const bool opaque = baked && t.IsOpaque(src.x, src.y, src.w, src.h);
   const RenderTexture* kept = copies_->Find(key, opaque, *this, [&] {
     const SDL_FRect at{0.0f, 0.0f, dst.w, dst.h};
@@ -368,11 +379,23 @@ bool Renderer2D::CopyKept(Texture& t, const SDL_Rect& src, const SDL_FRect& dst,
       SetTextureTint(tex, Color::White());
       CopyOpaque(renderer_, tex, src, at);
     }
+    if (holed) {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+      SDL_RenderFillRect(renderer_, &hole);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
   });
   SDL_Texture* kt = kept ? kept->sdlTexture() : nullptr;
   if (!kt) return false;
   if (!baked) SetTextureTint(kt, tint);
   SDL_RenderCopy(renderer_, kt, nullptr, &box);
+  if (holed) {
+    const SDL_Rect part{src.x + hx, src.y + hy, hw, hh};
+    const SDL_Rect at{box.x + hole.x, box.y + hole.y, hole.w, hole.h};
+    SetTextureTint(tex, tint);
+    SDL_RenderCopy(renderer_, tex, &part, &at);
+  }
   return true;
 }
 

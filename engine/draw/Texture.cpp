@@ -80,6 +80,20 @@ bool Texture::IsCutout(int x, int y, int w, int h) const {
   return CountIn(partial_, x, y, w, h) == 0;
 }
 
+void Texture::SeeThroughBox(int x, int y, int w, int h, int& bx, int& by, int& bw, int& bh) const {
+  bx = by = bw = bh = 0;
+  if (IsCutout(x, y, w, h) || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > w_ || y + h > h_) return;
+  int y0 = 0, y1 = h, x0 = 0, x1 = w;
+  while (y0 < y1 && CountIn(partial_, x, y + y0, w, 1) == 0) ++y0;
+  while (y1 > y0 && CountIn(partial_, x, y + y1 - 1, w, 1) == 0) --y1;
+  while (x0 < x1 && CountIn(partial_, x + x0, y + y0, 1, y1 - y0) == 0) ++x0;
+  while (x1 > x0 && CountIn(partial_, x + x1 - 1, y + y0, 1, y1 - y0) == 0) --x1;
+  bx = x0;
+  by = y0;
+  bw = x1 - x0;
+  bh = y1 - y0;
+}
+
 SDL_Texture* Texture::Get() {
   Renderer2D& r = Renderer2D::Instance();
   SDL_Renderer* sdl = r.sdlRenderer();

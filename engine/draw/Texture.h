@@ -41,6 +41,9 @@ class Texture {
   // Whether every pixel of the box is fully opaque or fully clear; false for a box reaching
   // out of the texture.
   bool IsCutout(int x, int y, int w, int h) const;
+  // The box around the pixels of (x, y, w, h) that are neither fully opaque nor fully clear,
+  // from (x, y); w and h 0 when there are none (or the box reaches out of the texture).
+  void SeeThroughBox(int x, int y, int w, int h, int& bx, int& by, int& bw, int& bh) const;
 
   // The texture for the current target of Renderer2D; nullptr without a target.
   SDL_Texture* Get();

@@ -40,6 +40,7 @@ class DrawOffscreen : public ::testing::Test {
         "frame": {"rows": ["bbbbbb", "bgggb.", "bgrrgb", "bgrrgb", "bgggb.", "bbbbbb"], "border": [2, 2, 2, 2]},
         "tuft": {"rows": ["..g..", ".gg.g", "ggrgg", "Kgggb"], "pivot": [0.5, 0.5]},
         "haze": {"rows": ["hhqq", "hrrq", "qrrh", "..hh"], "pivot": [0.5, 0.5]},
+        "tree": {"rows": [".gbg.", "gbgbg", "bgrgg", ".gKg.", "..K..", "qhKhq"]},
         "glass": {"rows": ["bbbbbb", "bhhhhb", "bhqqhb", "bhqqhb", "bhhhhb", "bb..bb"], "border": [2, 2, 2, 2]}
       }})");
     WriteFile(root_ / "Fonts/FloatingTextIcons.json", R"({
@@ -239,6 +240,11 @@ TEST_F(DrawOffscreen, KeptScaledCopiesGiveThePixelsOfScalingEachCopy) {
     r().DrawSprite(*Sprites::Get("things:tuft"), {120.6f, -5.5f, 17, 13}, tints[2]);
     r().DrawSprite(*Sprites::Get("things:haze"), {230, 150, 20, 20}, tints[3]);
     r().DrawSprite(*Sprites::Get("things:haze"), {228.2f, 70.4f, 15, 13}, tints[1]);
+    // Whole pictures with a see-through shadow, scaled by whole factors and not.
+    r().DrawSprite(*Sprites::Get("things:tree"), {150.3f, 40.6f, 15, 18});
+    r().DrawSprite(*Sprites::Get("things:tree"), {170, 40, 20, 24}, tints[1]);
+    r().DrawSprite(*Sprites::Get("things:tree"), {195.5f, 39.5f, 16, 19});
+    r().DrawSprite(*Sprites::Get("things:tree"), {215, 40, 15, 18}, Color::White(), true);
   };
   auto pixels = [&] {
     std::vector<Color> px;
