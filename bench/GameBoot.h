@@ -19,6 +19,7 @@
 #include "run/GameScenes.h"
 #include "run/RunJournal.h"
 #include "world/WorldContent.h"
+#include "world/map/TilemapChunkGenerator.h"
 
 namespace bench {
 
@@ -38,6 +39,7 @@ inline void BootGame(uint32_t seed) {
   engine::Paths::SetDataDir(dir);
   engine::Prefs::DeleteAll();
   engine::Random::InitState(seed);
+  Dunmarrow::MapGeneration::TilemapChunkGenerator::SeedUnpredictableSeeds(seed);  // the same ground each time
   engine::ContentDatabase::SetRoot({});
   engine::Sprites::Clear();
   Dunmarrow::World::RegisterContentTypes();

@@ -1,5 +1,5 @@
 // The headless game as it plays itself: how many seconds of game time pass per second of
-// wall time over ten minutes of play (the aim is 1,000), and one frame of a busy run as a share
+// wall time over ten minutes of play, seeds 1 to 5 (the aim is a median of 1,000), and one frame of a busy run as a share
 // of the 16.7 ms frame at 60 Hz. Then a run frame drawn with SDL's software renderer (what a
 // machine without a GPU driver gets) into a 1280 x 720 target: the whole frame, update and
 // drawing, as a share of the 16.7 ms frame (the aim is under 4 ms, 24 %).
@@ -20,6 +20,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/draw/Renderer2D.h"
+#include "engine/platform/Platform.h"
 #include "engine/draw/Sprites.h"
 #include "engine/storage/Paths.h"
 #include "engine/tilemap/TilemapRenderer.h"
@@ -41,27 +42,38 @@ constexpr double kStep = 1.0 / 60.0;
 using bench::BootGame;
 using bench::ShutDown;
 
+// As `dunmarrow --headless --seconds 600 --seed N` plays: start-up included, since the player
+// waits for it too. Seeds 1 to 5, three plays each; the figure is the median of all fifteen.
 void BM_HeadlessTenMinutes(benchmark::State& state) {
   engine::Log::SetConsoleEnabled(false);
-  double simulated = 0, wall = 0;
-  int runs = 0;
+  const bool wasHeadless = engine::Platform::headless();
+  engine::Platform::SetHeadless(true);
+  std::vector<double> ratios;
+  double slowest = 0;
+  int runs = 0, plays = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    BootGame(3);
-    state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int f = 0; f < 600 * 60; ++f) engine::Runtime::Current().Tick(kStep);
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    simulated += engine::Time::timeAsDouble();
-    state.PauseTiming();
-    runs += Dunmarrow::Run::RunJournal::SessionStats().runsStarted;
-    ShutDown();
-    state.ResumeTiming();
+    for (uint32_t seed = 1; seed <= 5; ++seed) {
+      for (int k = 0; k < 3; ++k) {
+        const auto t0 = std::chrono::steady_clock::now();
+        BootGame(seed);
+        for (int f = 0; f < 600 * 60; ++f) engine::Runtime::Current().Tick(kStep);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double ratio = engine::Time::timeAsDouble() / wall;
+        ratios.push_back(ratio);
+        slowest = slowest == 0 ? ratio : std::min(slowest, ratio);
+        runs += Dunmarrow::Run::RunJournal::SessionStats().runsStarted;
+        ++plays;
+        ShutDown();
+      }
+    }
   }
-  state.counters["sim_seconds_per_second"] = simulated / wall;
-  state.counters["runs_per_ten_minutes"] = static_cast<double>(runs) / static_cast<double>(state.iterations());
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["times_real_time_median"] = ratios[ratios.size() / 2];
+  state.counters["times_real_time_slowest"] = slowest;
+  state.counters["runs_per_ten_minutes"] = static_cast<double>(runs) / static_cast<double>(plays);
+  engine::Platform::SetHeadless(wasHeadless);
 }
-BENCHMARK(BM_HeadlessTenMinutes)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessTenMinutes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BusyRunFrame(benchmark::State& state) {
   engine::Log::SetConsoleEnabled(false);
