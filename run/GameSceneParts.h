@@ -131,7 +131,7 @@ struct GameSceneParts {
 
   // Calls visit(name, isSet) for every required part, in the order above.
   template <typename Visit>
-  void ForEachRequired(Visit&& visit) const {
+  constexpr void ForEachRequired(Visit&& visit) const {
     visit("RunJournal", journal != nullptr);
     visit("ResourceManager", resources != nullptr);
     visit("CauldronManager", cauldron != nullptr);
@@ -175,6 +175,17 @@ struct GameSceneParts {
     visit("GameManager", runLoop != nullptr);
     visit("PinnedQuestUIManager", pinnedQuests != nullptr);
   }
+
+  static constexpr int RequiredCount() {
+    int n = 0;
+    GameSceneParts{}.ForEachRequired([&n](const char*, bool) { ++n; });
+    return n;
+  }
 };
+
+// Every field is a pointer and all but the autopilot are required: a part added above without
+// its line in ForEachRequired would go unchecked, so the build stops here instead.
+static_assert(sizeof(GameSceneParts) == (GameSceneParts::RequiredCount() + 1) * sizeof(void*),
+              "each required part of GameSceneParts needs its line in ForEachRequired");
 
 }  // namespace Dunmarrow::Run
