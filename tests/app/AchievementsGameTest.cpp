@@ -17,6 +17,9 @@
 #include "online/ui/AchievementNoticeUI.h"
 #include "online/ui/AchievementsPanelUI.h"
 #include "world/map/MapGenerationConfig.h"
+#include "world/map/TilemapChunkGenerator.h"
+#include "world/tasks/TaskController.h"
+#include "world/tasks/kinds/TalkToNpcTask.h"
 #include "world/ui/MeetingController.h"
 
 using namespace app_test;
@@ -64,9 +67,21 @@ class AchievementsGame : public GameFixture {
     EXPECT_TRUE(engine::Renderer2D::Instance().SavePng(png.string()));
     engine::Renderer2D::Instance().ReleaseTarget();
   }
+  static Dunmarrow::UI::MeetingController* OpenMeeting() {
+    return Dunmarrow::GameManager::Instance()->MeetingParent()->GetComponentInChildren<Dunmarrow::UI::MeetingController>();
+  }
+  // Barkley stands on the run's map, still waiting to be met.
+  bool BarkleyWaiting() const {
+    auto* list = gm()->RunTaskController();
+    if (!list) return false;
+    for (auto* task : list->Tasks())
+      if (auto* talk = dynamic_cast<Dunmarrow::Tasks::TalkToNpcTask*>(task); talk && talk->npcId == "Barkley1")
+        return !talk->Talked();
+    return false;
+  }
   void ReadDialogue() {
     for (int i = 0; i < 20; ++i) {
-      auto* open = gm()->MeetingParent()->GetComponentInChildren<Dunmarrow::UI::MeetingController>();
+      auto* open = OpenMeeting();
       if (!open) return;
       engine::ui::EventSystem::Click(open->meetButton->gameObject());
       Seconds(0.5);
@@ -78,7 +93,16 @@ class AchievementsGame : public GameFixture {
   bool restarted_ = false;
 };
 
-TEST_F(AchievementsGame, MeetingBarkleyUnlocksOneThatTheListShowsAndARestartKeeps) {
+// Each case plays the same ground every time it runs.
+class AchievementsOnGround : public AchievementsGame, public testing::WithParamInterface<uint32_t> {
+ protected:
+  void SetUp() override {
+    AchievementsGame::SetUp();
+    Dunmarrow::MapGeneration::TilemapChunkGenerator::SeedUnpredictableSeeds(GetParam());
+  }
+};
+
+TEST_P(AchievementsOnGround, MeetingBarkleyUnlocksOneThatTheListShowsAndARestartKeeps) {
   BootOnline();
   ASSERT_TRUE(RunUntil([] { return GameServices::Current().IsSignedIn(); }, 5)) << "signed in at start";
   ASSERT_NE(Notice(), nullptr);
@@ -87,7 +111,20 @@ TEST_F(AchievementsGame, MeetingBarkleyUnlocksOneThatTheListShowsAndARestartKeep
 
   engine::Random::InitState(1);
   ASSERT_TRUE(UiQuery::ClickButton("Greenway Meadows"));
-  ASSERT_TRUE(RunUntil([&] { return gm()->MeetingParent()->GetComponentInChildren<Dunmarrow::UI::MeetingController>() != nullptr; }, 120));
+  // The hero works the nearest task first. Where the shore leads him past Barkley, who stands
+  // on the grass, the reaper can come before he turns back: Barkley stays unmet and is placed
+  // again on the next run, and the player runs again.
+  bool met = false;
+  for (int run = 1; run <= 3; ++run) {
+    ASSERT_TRUE(RunUntil([&] { return OpenMeeting() || gm()->HeroDead(); }, 300)) << "run " << run;
+    met = OpenMeeting() != nullptr;
+    if (met) break;
+    EXPECT_TRUE(gm()->RunEndedByReaper()) << "run " << run;
+    EXPECT_TRUE(BarkleyWaiting()) << "run " << run << " left Barkley standing";
+    ASSERT_TRUE(RunUntil([] { return UiQuery::FindButton("Run Again") != nullptr; }, 5));
+    ASSERT_TRUE(UiQuery::ClickButton("Run Again"));
+  }
+  ASSERT_TRUE(met) << "Barkley met within three runs";
   ReadDialogue();
   ASSERT_TRUE(RunUntil([] { return Notice()->ShownTitle() == "Good Dog"; }, 2));
   EXPECT_TRUE(GameServices::Current().IsUnlocked("MeetBarkley"));
@@ -127,6 +164,10 @@ TEST_F(AchievementsGame, MeetingBarkleyUnlocksOneThatTheListShowsAndARestartKeep
   Frames(2);
   EXPECT_EQ(List()->summaryText->text(), "1 of 33 unlocked");
 }
+
+// Ground 1 meets Barkley on the first run; on ground 12 the first run walks the shore past him.
+INSTANTIATE_TEST_SUITE_P(Grounds, AchievementsOnGround, testing::Values(1u, 12u),
+                         [](const auto& info) { return "Ground" + std::to_string(info.param); });
 
 }  // namespace
 
