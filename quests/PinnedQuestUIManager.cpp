@@ -224,6 +224,7 @@ void PinnedQuestUIManager::UpdateProgress() {
     bool done = false;
     if (!quest) {
       content = id;
+      row->shown.reset();
     } else {
       const QuestManager::QuestRecord* rec = nullptr;
       if (records)
@@ -231,6 +232,11 @@ void PinnedQuestUIManager::UpdateProgress() {
       const bool completed = rec && rec->Completed;
       const float progress = QuestManager::MeasureProgress(*quest, rec, nullptr);
       done = completed || progress >= 1.0f;
+      // Most calls come with a step walked: the text is rebuilt only when a shown number moves.
+      QuestPinUI::Shown now{done, done ? std::vector<QuestTextFormatter::GoalShown>{}
+                                       : QuestTextFormatter::ShownGoals(quest, rec)};
+      if (row->shown == now) continue;
+      row->shown = std::move(now);
       if (!done)
         content = QuestTextFormatter::BuildGoalText(quest, rec, true);
       else

@@ -1,6 +1,7 @@
 #include "quests/QuestEntryUI.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
@@ -65,6 +66,7 @@ void QuestEntryUI::Setup(const QuestData* data, std::function<void()> turnIn, bo
 
   Utilities::UIUtils::ClearChildren(requirementParent.get());
   requirementRows.clear();
+  shownGoals_.clear();
   if (data && showRequirements && !completed && requirementSlotPrefab && requirementParent) {
     for (const QuestData::Requirement& req : data->requirements) {
       if (req.type == Type::Instant) continue;
@@ -136,10 +138,37 @@ void QuestEntryUI::SetProgress(float pct) {
   if (auto* b = turnInButton.get()) b->setInteractable(std::clamp(pct, 0.0f, 1.0f) == 1.0f);
 }
 
+std::pair<double, double> QuestEntryUI::RequirementCount(const QuestData::Requirement& req, const QuestRecord* rec) {
+  double target = req.amount;
+  switch (req.type) {
+    case Type::Instant:
+      return {0, target};
+    case Type::Meet: {
+      if (target <= 0) target = 1;
+      const auto* root = Harrowick::Oracle::oracle;
+      const bool met = !req.meetNpcId.empty() && root && root->saveData.CompletedNpcTasks &&
+                       root->saveData.CompletedNpcTasks->count(req.meetNpcId) > 0;
+      return {met ? target : 0, target};
+    }
+    case Type::Resource:
+    case Type::Kill:
+    case Type::DistanceRun:
+    case Type::DistanceTravel:
+    case Type::BuffCast:
+    case Type::CriticalStrike:
+    case Type::ResourcesGathered:
+    case Type::TasksCompleted:
+    case Type::CauldronMix:
+      return {QuestManager::GoalCurrent(req, rec, nullptr), target};
+    default:
+      return {0, target};
+  }
+}
+
 QuestEntryUI::Progress QuestEntryUI::ComputeRequirementProgress(const QuestData* data, const QuestData::Requirement& req,
                                                                 const QuestRecord* rec) {
   Progress p;
-  p.target = req.amount;
+  std::tie(p.current, p.target) = RequirementCount(req, rec);
   switch (req.type) {
     case Type::Resource:
       p.label = "<size=90%>" + QuestTextFormatter::ResourceLabel(req);
@@ -173,11 +202,6 @@ QuestEntryUI::Progress QuestEntryUI::ComputeRequirementProgress(const QuestData*
       p.isMeet = true;
       p.showCounts = false;
       p.appendSpace = false;
-      if (p.target <= 0) p.target = 1;
-      const auto* root = Harrowick::Oracle::oracle;
-      const bool met = !req.meetNpcId.empty() && root && root->saveData.CompletedNpcTasks &&
-                       root->saveData.CompletedNpcTasks->count(req.meetNpcId) > 0;
-      p.current = met ? p.target : 0;
       return p;
     }
     case Type::CriticalStrike:
@@ -196,7 +220,6 @@ QuestEntryUI::Progress QuestEntryUI::ComputeRequirementProgress(const QuestData*
       p.label = std::string("<size=80%>") + QuestData::TypeName(req.type) + ":</size>";
       return p;
   }
-  p.current = QuestManager::GoalCurrent(req, rec, nullptr);
   return p;
 }
 
@@ -207,16 +230,25 @@ void QuestEntryUI::UpdateGoalText(const QuestData* data) {
     auto it = root->saveData.Quests->find(data->questId);
     if (it != root->saveData.Quests->end() && it->second) rec = &*it->second;
   }
-  for (auto& [refsRef, req] : requirementRows) {
+  shownGoals_.resize(requirementRows.size());
+  for (size_t i = 0; i < requirementRows.size(); ++i) {
+    auto& [refsRef, req] = requirementRows[i];
     QuestRequirementUIReferences* refs = refsRef.get();
     if (!refs) continue;
+    // The bar follows every change; the text only what it shows.
+    const auto [current, target] = RequirementCount(req, rec);
+    if (auto* bar = refs->progressBar.get())
+      bar->setFillAmount(target > 0 ? std::clamp(static_cast<float>(current / target), 0.0f, 1.0f) : 0.0f);
+    QuestTextFormatter::GoalShown shown = QuestTextFormatter::ShownGoal(data, req, current);
+    shown.current = QuestTextFormatter::ShownValue(data, target > 0 ? std::min(current, target) : current);
+    shown.target = QuestTextFormatter::ShownValue(data, target);
+    if (shownGoals_[i] == shown) continue;
+    shownGoals_[i] = shown;
     const Progress p = ComputeRequirementProgress(data, req, rec);
     std::string text;
-    float fill = 0;
     if (p.isMeet) {
       const bool met = p.target > 0 && p.current >= p.target;
       text = met ? "<size=80%>Complete 1/1</size>" : "<size=80%>Meet an NPC</size>";
-      fill = met ? 1.0f : 0.0f;
     } else {
       text = p.label;
       if (p.appendSpace) text += " ";
@@ -227,10 +259,8 @@ void QuestEntryUI::UpdateGoalText(const QuestData* data) {
           text += FormatValue(data, p.current);
       }
       text += "</size>";
-      fill = p.target > 0 ? std::clamp(static_cast<float>(p.current / p.target), 0.0f, 1.0f) : 0.0f;
     }
     if (auto* t = refs->requirementText.get()) t->setText(text);
-    if (auto* bar = refs->progressBar.get()) bar->setFillAmount(fill);
   }
 }
 

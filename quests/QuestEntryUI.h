@@ -1,11 +1,13 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "foundation/save/GameData.h"
+#include "quests/QuestTextFormatter.h"
 #include "world/quests/QuestData.h"
 
 namespace engine {
@@ -57,6 +59,8 @@ class QuestEntryUI : public engine::Component {
   static std::string FormatValue(const QuestData* data, double value);
   static Progress ComputeRequirementProgress(const QuestData* data, const QuestData::Requirement& req,
                                              const QuestRecord* rec);
+  // The count and target of ComputeRequirementProgress, without its label.
+  static std::pair<double, double> RequirementCount(const QuestData::Requirement& req, const QuestRecord* rec);
 
   const QuestData* Quest() const { return quest_; }
 
@@ -68,6 +72,8 @@ class QuestEntryUI : public engine::Component {
  private:
   void FitHeight();
   const QuestData* quest_ = nullptr;
+  // What each goal row's text shows, by row, so a text is rebuilt only when that changes.
+  std::vector<std::optional<QuestTextFormatter::GoalShown>> shownGoals_;
 };
 
 }  // namespace Dunmarrow::Quests

@@ -1,6 +1,7 @@
 #include "quests/QuestTextFormatter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/content/ContentDatabase.h"
 #include "engine/core/NumberFormat.h"
@@ -18,6 +19,44 @@ using Type = QuestData::RequirementType;
 std::string QuestTextFormatter::FormatValue(const QuestData* data, double value) {
   if (data && data->useN0ForPinnedNumbers) return engine::NumberFormat::N(value, 0);
   return Harrowick::Utilities::CalcUtils::FormatNumber(value, true, 400.0f, false, 0.5f);
+}
+
+QuestTextFormatter::ValueShown QuestTextFormatter::ShownValue(const QuestData* data, double value) {
+  ValueShown shown;
+  if (data && data->useN0ForPinnedNumbers) {
+    // The grouped whole number is the value rounded half to even, as the text is printed.
+    shown.grouped = true;
+    shown.number.value = std::nearbyint(value);
+    return shown;
+  }
+  shown.number = Harrowick::Utilities::CalcUtils::ShownNumber(value, true);
+  return shown;
+}
+
+QuestTextFormatter::GoalShown QuestTextFormatter::ShownGoal(const QuestData* data, const QuestData::Requirement& req,
+                                                            double current) {
+  GoalShown shown;
+  if (req.amount < 1) {
+    shown.current = ShownValue(data, current);
+  } else {
+    shown.current = ShownValue(data, std::min(current, static_cast<double>(req.amount)));
+    shown.target = ShownValue(data, req.amount);
+  }
+  if (req.type == Type::Resource)
+    if (const Upgrades::Resource* res = req.resource.get())
+      if (auto* inv = Upgrades::ResourceManager::Instance()) shown.unlocked = inv->IsUnlocked(res);
+  return shown;
+}
+
+std::vector<QuestTextFormatter::GoalShown> QuestTextFormatter::ShownGoals(const QuestData* data,
+                                                                          const QuestRecord* rec) {
+  std::vector<GoalShown> out;
+  if (!data) return out;
+  for (const QuestData::Requirement& req : data->requirements) {
+    if (req.type == Type::Instant) continue;
+    out.push_back(ShownGoal(data, req, QuestManager::GoalCurrent(req, rec, nullptr)));
+  }
+  return out;
 }
 
 std::string QuestTextFormatter::ResourceLabel(const QuestData::Requirement& req) {

@@ -1,6 +1,7 @@
 #include "foundation/text/CalcUtils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -98,20 +99,59 @@ bool CalcUtils::CurrentUseScaledTimeForValues() {
   return Oracle::oracle ? StaticReferences::UseScaledTimeForValues() : false;
 }
 
+namespace {
+
+enum Form { kZero, kNotFinite, kWhole, kDigits, kScientific, kEngineering };
+
+// A whole number's digits, as the fixed and round-trip formats print it.
+std::string WholeText(double whole) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(whole));
+  return std::string(buf, r.ptr);
+}
+
+// k / 10^decimals for a whole k, as NumberFormat::F(k / 10^decimals, decimals) prints it: the
+// quotient is so close to the decimal that rounding it back always gives k's digits, and a
+// negative zero shows no sign.
+std::string FixedText(double k, int decimals) {
+  const bool negative = k < 0;
+  std::string digits = WholeText(std::fabs(k));
+  if (decimals <= 0) return negative ? "-" + digits : digits;
+  if (static_cast<int>(digits.size()) <= decimals) digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
+  digits.insert(digits.size() - static_cast<size_t>(decimals), 1, '.');
+  return negative ? "-" + digits : digits;
+}
+
+// The weight of a suffix, usually a whole number.
+std::string WeightText(float weight) {
+  if (weight == std::trunc(weight) && std::fabs(weight) < 1e6f) return WholeText(weight);
+  return NumberFormat::RoundTrip(weight);
+}
+
+}  // namespace
+
 std::string CalcUtils::FormatNumber(double x, bool hideDecimal, float fontWeight, bool useMspace, float mspaceSize) {
   return FormatNumberIn(CurrentNotation(), x, hideDecimal, fontWeight, useMspace, mspaceSize);
 }
 
 std::string CalcUtils::FormatNumberIn(int notation, double x, bool hideDecimal, float fontWeight, bool useMspace,
                                       float mspaceSize) {
-  const std::string open = useMspace ? MspaceOpen(mspaceSize) : std::string();
-  const std::string close = useMspace ? "</mspace>" : "";
-  auto weighted = [&](std::string_view suffix) {
-    return "<font-weight=" + NumberFormat::RoundTrip(fontWeight) + ">" + std::string(suffix) + "</font-weight>";
-  };
-  if (x == 0.0) return open + (hideDecimal ? "0" : "0.00") + close + weighted(Prefix[0]);
-  if (!std::isfinite(x)) return NonFinite(x);
+  return FormatShown(ShownNumberIn(notation, x, hideDecimal), hideDecimal, fontWeight, useMspace, mspaceSize);
+}
 
+CalcUtils::Shown CalcUtils::ShownNumber(double x, bool hideDecimal) {
+  return ShownNumberIn(CurrentNotation(), x, hideDecimal);
+}
+
+CalcUtils::Shown CalcUtils::ShownNumberIn(int notation, double x, bool hideDecimal) {
+  Shown s;
+  s.notation = notation;
+  if (x == 0.0) return s;  // kZero
+  if (!std::isfinite(x)) {
+    s.form = kNotFinite;
+    s.value = x;
+    return s;
+  }
   const double a = std::fabs(x);
   int b = ThousandsStep(a);
   double m = x / std::pow(1000.0, b);
@@ -119,30 +159,61 @@ std::string CalcUtils::FormatNumberIn(int notation, double x, bool hideDecimal, 
 
   // Three significant digits, cut rather than rounded, so a value never shows the next step up.
   const int f = 2 - MantissaExponent(m);
-  const double scale = PowerOfTen(f);
-  const double cut = std::trunc(m * scale) / scale;
-  std::string digits = NumberFormat::F(cut, f);
-  if (useMspace) ReplaceAll(digits, ".", close + "." + open);
-
-  auto scientific = [&] {
-    std::string t = NumberFormat::Custom(x, "0.00e0");
-    if (useMspace) ReplaceAll(t, ".", close + "." + open);
-    return open + t + close;
-  };
-
+  s.step = b;
+  s.decimals = f;
+  s.value = std::trunc(m * PowerOfTen(f));  // the digits as a whole number
+  s.form = kDigits;
   switch (notation) {
     case NotationScientific:
-      if (a <= 1000.0) return open + digits + std::string(Prefix[b]) + close;
-      return scientific();
+      if (a > 1000.0) s.form = kScientific;
+      break;
     case NotationEngineering:
-      if (a <= 1000.0) return open + digits + std::string(Prefix[b]) + close;
-      return open + digits + "e" + std::to_string(3 * b) + close;
+      if (a > 1000.0) s.form = kEngineering;
+      break;
     default:
       if (b < static_cast<int>(Prefix.size())) {
-        if (a < 100.0 && hideDecimal) return NumberFormat::RoundTrip(std::floor(x));
-        return open + digits + close + weighted(Prefix[b]);
+        if (a < 100.0 && hideDecimal) s.form = kWhole;
+      } else {
+        s.form = kScientific;
       }
-      return scientific();
+      break;
+  }
+  if (s.form == kWhole) s.value = std::floor(x);
+  if (s.form == kScientific) s.value = x;
+  if (s.form == kWhole || s.form == kScientific) s.step = s.decimals = 0;
+  return s;
+}
+
+std::string CalcUtils::FormatShown(const Shown& s, bool hideDecimal, float fontWeight, bool useMspace,
+                                   float mspaceSize) {
+  const std::string open = useMspace ? MspaceOpen(mspaceSize) : std::string();
+  const std::string close = useMspace ? "</mspace>" : "";
+  auto weighted = [&](std::string_view suffix) {
+    return "<font-weight=" + WeightText(fontWeight) + ">" + std::string(suffix) + "</font-weight>";
+  };
+  auto digits = [&] {
+    std::string d = FixedText(s.value, s.decimals);
+    if (useMspace) ReplaceAll(d, ".", close + "." + open);
+    return d;
+  };
+  switch (s.form) {
+    case kZero:
+      return open + (hideDecimal ? "0" : "0.00") + close + weighted(Prefix[0]);
+    case kNotFinite:
+      return NonFinite(s.value);
+    case kWhole:
+      return WholeText(s.value);
+    case kScientific: {
+      std::string t = NumberFormat::Custom(s.value, "0.00e0");
+      if (useMspace) ReplaceAll(t, ".", close + "." + open);
+      return open + t + close;
+    }
+    case kEngineering:
+      return open + digits() + "e" + std::to_string(3 * s.step) + close;
+    default:
+      if (s.notation == NotationScientific || s.notation == NotationEngineering)
+        return open + digits() + std::string(Prefix[s.step]) + close;
+      return open + digits() + close + weighted(Prefix[s.step]);
   }
 }
 

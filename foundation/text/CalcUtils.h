@@ -33,6 +33,21 @@ class CalcUtils {
   // Placeholder -> text, applied in this order by ReplacePlaceholders.
   static const std::array<std::pair<std::string_view, std::string_view>, 1> replacements;
 
+  // What FormatNumber shows of a value, without the text: two values with equal Shown get the
+  // same text (for the same style arguments), so a label can be rewritten only when it changes.
+  struct Shown {
+    int notation = NotationStandard;
+    int form = 0;      // zero, not finite, whole number, digits, scientific, engineering
+    int step = 0;      // power of 1000 of the digits
+    int decimals = 0;  // of the digits
+    double value = 0;  // the number the text prints (a NaN never equals itself: always rebuilt)
+    bool operator==(const Shown&) const = default;
+  };
+  static Shown ShownNumber(double x, bool hideDecimal = false);
+  static Shown ShownNumberIn(int notation, double x, bool hideDecimal = false);
+  static std::string FormatShown(const Shown& shown, bool hideDecimal = false, float fontWeight = 400.0f,
+                                 bool useMspace = false, float mspaceSize = 0.5f);
+
   static std::string FormatNumber(double x, bool hideDecimal = false, float fontWeight = 400.0f, bool useMspace = false,
                                   float mspaceSize = 0.5f);
   // The same in a given notation, whatever the save holds.

@@ -2,7 +2,9 @@
 // during the run, it is handed in from the quest log in town, its reward applies and the
 // follow-ups start; the save keeps it all, and Mildred follows once her quest is done.
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "MeadowRunFixture.h"
@@ -18,6 +20,8 @@
 #include "quests/QuestEntryUI.h"
 #include "quests/QuestManager.h"
 #include "quests/QuestPinUI.h"
+#include "quests/QuestRequirementUIReferences.h"
+#include "quests/QuestTextFormatter.h"
 #include "quests/QuestUIManager.h"
 #include "world/resources/Resource.h"
 #include "world/resources/ResourceManager.h"
@@ -200,6 +204,46 @@ TEST_F(QuestScenario, BarkleysQuestFromMeetingToRewardAndMildredFollows) {
   engine::GameObject* cat = Named(gm()->CurrentMap(), "Mildred");
   ASSERT_NE(cat, nullptr);
   EXPECT_TRUE(cat->activeSelf());
+}
+
+TEST_F(QuestScenario, StepsWalkedShowInThePinAndTheLogAsSoonAsTheirNumberMoves) {
+  Boot();
+  // Barkley's first quest is behind the player, so his walking quest can start.
+  auto& save = Harrowick::Oracle::oracle->saveData;
+  save.CompletedNpcTasks->insert("Barkley1");
+  QuestManager::QuestRecord handedIn;
+  handedIn.Completed = true;
+  (*save.Quests)["Good Boy"] = handedIn;
+  const auto* fetch = Quests()->GetQuestData("Fetch!");
+  ASSERT_NE(fetch, nullptr);
+  Quests()->OnNpcMet("Barkley1");
+  Frames(2);
+  ASSERT_TRUE(Active("Fetch!"));
+  ASSERT_EQ(PinVisible("Fetch!"), "Fetch!\nSteps Taken: 0 / 400\n");
+  QuestEntryUI* row = Row("Fetch!");
+  ASSERT_TRUE(row && row->requirementRows.size() == 1 && row->requirementRows[0].first);
+  auto* line = row->requirementRows[0].first->requirementText.get();
+  ASSERT_NE(line, nullptr);
+
+  // Every frame of the walk, both texts show the steps walked so far, whole steps only, past the
+  // hundred where the number's format changes.
+  engine::Random::InitState(1);
+  SetOut();
+  std::set<std::string> shown;
+  int steps = 0;
+  for (int frame = 0; frame < 60 * 300 && steps < 120; ++frame) {
+    Frames(1);
+    const auto& rec = (*save.Quests)["Fetch!"];
+    ASSERT_TRUE(rec);
+    steps = static_cast<int>(std::floor(std::min(rec->DistanceTravelProgress, 400.0)));
+    const std::string want = "Steps Taken: " + std::to_string(steps) + " / 400";
+    ASSERT_EQ(PinVisible("Fetch!"), "Fetch!\n" + want + "\n") << "frame " << frame;
+    ASSERT_EQ(PinText("Fetch!"), Dunmarrow::Quests::QuestTextFormatter::BuildGoalText(fetch, &*rec, true));
+    ASSERT_EQ(line->visibleText(), want) << "frame " << frame;
+    shown.insert(want);
+  }
+  EXPECT_GE(steps, 120);
+  EXPECT_GE(shown.size(), 100u) << "the walk moved the count a step at a time";
 }
 
 }  // namespace

@@ -91,11 +91,47 @@ TEST(CalcUtilsTest, FormatNumberInEachNotation) {
       {"engineering 42.7", kEng, 42.7, false, 400, false, "42.7"},
       {"NaN", kStd, std::nan(""), false, 400, false, "<color=#C56260>NaN</color>"},
       {"infinity", kStd, std::numeric_limits<double>::infinity(), false, 400, false, "<color=#C56260>Infinity</color>"},
+      {"hundredths", kStd, 0.05, false, 400, false, "0.05" + Weight("")},
+      {"negative hundredths", kStd, -0.05, false, 400, false, "-0.05" + Weight("")},
+      {"a tiny negative shows no sign", kStd, -0.0001, false, 400, false, "0.00" + Weight("")},
+      {"0.29 is stored below its decimal and cut to 0.28", kStd, 0.29, false, 400, false, "0.28" + Weight("")},
+      {"hidden decimals below one", kStd, 0.75, true, 400, false, "0"},
+      {"a weight with a fraction", kStd, 12.5, false, 512.5f, false, "12.5" + Weight("", "512.5")},
+      {"engineering 999 has no exponent", kEng, 999.5, false, 400, false, "999"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CalcUtils::FormatNumberIn(c.notation, c.x, c.hideDecimal, c.fontWeight, c.useMspace, 0.5f), c.want)
         << c.what;
   }
+}
+
+TEST(CalcUtilsTest, EqualShownValuesGiveEqualTexts) {
+  // Labels are rewritten only when what they show changes, so two values that compare equal as
+  // shown must format the same, in every notation and style.
+  std::vector<double> xs = {0.0, -0.0, 1e-9, -1e-9, 99.999, 100.0, 999.9999999999999, 1000.0, 1e303, DBL_MAX,
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  for (double x = -1500; x < 1500; x += 0.37) xs.push_back(x);
+  for (double x = 0.001; x < 1e12; x *= 1.013) xs.push_back(x);
+  for (int notation : {kStd, kSci, kEng})
+    for (bool hide : {false, true})
+      for (size_t i = 1; i < xs.size(); ++i) {
+        const double a = xs[i - 1], b = xs[i];
+        if (CalcUtils::ShownNumberIn(notation, a, hide) == CalcUtils::ShownNumberIn(notation, b, hide)) {
+          for (bool mspace : {false, true})
+            ASSERT_EQ(CalcUtils::FormatNumberIn(notation, a, hide, 400, mspace),
+                      CalcUtils::FormatNumberIn(notation, b, hide, 400, mspace))
+                << a << " and " << b << " in notation " << notation;
+        }
+      }
+  // ... while values inside one shown step do compare equal, so a slowly growing count is not
+  // rewritten every time it moves.
+  EXPECT_EQ(CalcUtils::ShownNumberIn(kStd, 12.1, true), CalcUtils::ShownNumberIn(kStd, 12.9, true));
+  EXPECT_NE(CalcUtils::ShownNumberIn(kStd, 12.9, true), CalcUtils::ShownNumberIn(kStd, 13.0, true));
+  EXPECT_EQ(CalcUtils::ShownNumberIn(kStd, 1234.1, false), CalcUtils::ShownNumberIn(kStd, 1239.9, false));
+  EXPECT_NE(CalcUtils::ShownNumberIn(kStd, 1239.9, false), CalcUtils::ShownNumberIn(kStd, 1240.0, false));
+  EXPECT_NE(CalcUtils::ShownNumberIn(kStd, 1234, false), CalcUtils::ShownNumberIn(kSci, 1234, false));
+  EXPECT_NE(CalcUtils::ShownNumberIn(kSci, 1234, false), CalcUtils::ShownNumberIn(kSci, 1235, false));
+  EXPECT_NE(CalcUtils::ShownNumberIn(kStd, std::nan(""), false), CalcUtils::ShownNumberIn(kStd, std::nan(""), false));
 }
 
 TEST(CalcUtilsTest, SuffixTable) {
