@@ -44,6 +44,8 @@ struct State {
   std::map<std::string, size_t> byPath;
   std::vector<std::unique_ptr<Entry>> retired;  // kept so old asset pointers never dangle
   uint64_t generation = 1;
+  // Whether a content type (by its name in files) makes assets of a C++ type (by typeid name).
+  std::map<std::pair<std::string, std::string>, bool> makes;
 };
 
 State& state() {
@@ -182,6 +184,25 @@ Asset* Build(Entry& e) {
   return e.asset.get();
 }
 
+// Whether files of the type may hold what `is` accepts, found once on an instance that loaded
+// nothing. A type that is not registered may: building its files reports it.
+bool MayBe(State& s, const std::string& typeName, const std::string& wanted, const ContentDatabase::TypeTest& is) {
+  auto type = s.types.find(typeName);
+  if (type == s.types.end()) return true;
+  auto key = std::make_pair(typeName, wanted);
+  auto it = s.makes.find(key);
+  if (it == s.makes.end()) {
+    bool match = true;
+    try {
+      auto probe = type->second.make();
+      match = probe && is(probe.get());
+    } catch (...) {
+    }
+    it = s.makes.emplace(std::move(key), match).first;
+  }
+  return it->second;
+}
+
 bool InFolder(const std::string& path, const std::string& folder) {
   if (folder.empty()) return true;
   return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
@@ -195,6 +216,7 @@ void ContentDatabase::RegisterFactory(const std::string& typeName, const char* c
   if (it != types.end() && it->second.cppType != cppType)
     Log::Warning("Content: the type \"{}\" is registered again with another class", typeName);
   types[typeName] = TypeInfo{cppType, std::move(make), std::move(test)};
+  state().makes.clear();
 }
 
 bool ContentDatabase::IsTypeRegistered(const std::string& typeName) { return state().types.count(typeName) > 0; }
@@ -206,6 +228,17 @@ std::vector<Asset*> ContentDatabase::LoadAllAssets(const std::string& folder) {
   for (auto& e : state().entries)
     if (InFolder(e->path, f))
       if (Asset* a = Build(*e)) out.push_back(a);
+  return out;
+}
+
+std::vector<Asset*> ContentDatabase::LoadAllOfType(const std::string& folder, const std::type_info& wanted, TypeTest is) {
+  Scan();
+  auto& s = state();
+  std::string f = NormalizePath(folder);
+  std::vector<Asset*> out;
+  for (auto& e : s.entries)
+    if (e->readable && InFolder(e->path, f) && MayBe(s, e->typeName, wanted.name(), is))
+      if (Asset* a = Build(*e); a && is(a)) out.push_back(a);
   return out;
 }
 
@@ -240,6 +273,8 @@ std::vector<std::string> ContentDatabase::AssetNames(const std::string& typeName
     if (!e->readable || !InFolder(e->path, f)) continue;
     if (type == s.types.end()) {
       if (e->typeName == typeName) out.push_back(e->name);
+    } else if (!MayBe(s, e->typeName, type->second.cppType, type->second.test)) {
+      continue;
     } else if (Asset* a = Build(*e); a && type->second.test(a)) {
       out.push_back(e->name);
     }
@@ -279,7 +314,9 @@ void ContentDatabase::Reset() { Forget(); }
 uint64_t ContentDatabase::Generation() { return state().generation; }
 
 std::string ContentDatabase::FileLabel(const std::string& path) {
-  std::filesystem::path root = Root().lexically_normal();
+  auto& s = state();
+  // Looking for the content folder asks the file system; the scan already found it.
+  std::filesystem::path root = (s.scanned ? s.scannedRoot : Root()).lexically_normal();
   if (!root.has_filename()) root = root.parent_path();
   return (root.filename() / (NormalizePath(path) + ".json")).generic_string();
 }

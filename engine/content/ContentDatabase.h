@@ -45,11 +45,12 @@ class ContentDatabase {
   }
   static bool IsTypeRegistered(const std::string& typeName);
 
-  // Every asset of type T (or a subtype) under the folder, in path order.
+  // Every asset of type T (or a subtype) under the folder, in path order. Files of other
+  // types are not built for it.
   template <typename T>
   static std::vector<T*> LoadAll(const std::string& folder = "") {
     std::vector<T*> out;
-    for (Asset* a : LoadAllAssets(folder))
+    for (Asset* a : LoadAllOfType(folder, typeid(T), [](const Asset* a) { return dynamic_cast<const T*>(a) != nullptr; }))
       if (auto* t = dynamic_cast<T*>(a)) out.push_back(t);
     return out;
   }
@@ -94,6 +95,9 @@ class ContentDatabase {
   static std::string NormalizePath(const std::string& path);
 
  private:
+  // The assets under the folder whose type passes `is` (tried once per content type on an
+  // unloaded instance, remembered under `wanted`).
+  static std::vector<Asset*> LoadAllOfType(const std::string& folder, const std::type_info& wanted, TypeTest is);
   static void RegisterFactory(const std::string& typeName, const char* cppType, Factory make, TypeTest test);
 };
 

@@ -137,6 +137,29 @@ TEST_F(ContentDatabaseTest, BaseTypeQueriesIncludeSubtypes) {
   EXPECT_EQ((*raw)["power"], 2);
 }
 
+TEST_F(ContentDatabaseTest, ATypedQueryBuildsOnlyFilesOfItsTypeAndStillReportsUnknownTypes) {
+  static int loads = 0;
+  struct CountedAsset : Asset {
+    bool Load(const nlohmann::json&, std::string&) override { return ++loads > 0; }
+  };
+  ContentDatabase::RegisterType<CountedAsset>("CountedAsset");
+  loads = 0;
+  Write("Big/one.json", R"({"type":"CountedAsset"})");
+  Write("Big/two.json", R"({"type":"CountedAsset"})");
+  Write("Items/axe.json", R"({"type":"ToolAsset","power":2})");
+  Write("Odd/thing.json", R"({"type":"NoSuchType"})");
+  LogCapture log;
+  EXPECT_EQ(Names(ContentDatabase::LoadAll<ItemAsset>()), (std::vector<std::string>{"axe"}));
+  EXPECT_EQ(loads, 0) << "files of another type were built for the query";
+  EXPECT_TRUE(log.Contains("unknown type \"NoSuchType\"", LogLevel::Error));
+  EXPECT_TRUE(ContentDatabase::AssetNames("ToolAsset", "Big").empty());
+  EXPECT_EQ(loads, 0);
+  // The files are built when their own type or every asset is asked for, once.
+  EXPECT_EQ(ContentDatabase::LoadAll<CountedAsset>().size(), 2u);
+  EXPECT_EQ(ContentDatabase::LoadAll<Asset>().size(), 3u);
+  EXPECT_EQ(loads, 2);
+}
+
 TEST_F(ContentDatabaseTest, BrokenFilesAreLoggedWithTheirPathAndSkipped) {
   Write("Quests/good.json", R"({"type":"QuestAsset","order":1})");
   Write("Quests/truncated.json", R"({"type":"QuestAsset","ord)");
