@@ -58,6 +58,21 @@ void TownWindowManager::SetWindow(WindowReference& ref, GameObject* window, bool
   UpdateTownButtonsVisibility();
 }
 
+void TownWindowManager::AddWindow(GameObject* window) {
+  if (!window) return;
+  window->SetActive(false);
+  FitAboveButtonRow(window);
+  extraWindows.emplace_back(window);
+}
+
+void TownWindowManager::OpenWindow(GameObject* window) {
+  if (!window) return;
+  CloseAllWindows();
+  window->SetActive(true);
+  window->SetAsLastSibling();
+  UpdateTownButtonsVisibility();
+}
+
 void TownWindowManager::FitAboveButtonRow(GameObject* window) {
   // A window centred on the screen moves up into the space over the button row, as far as its
   // top edge allows (the canvas is 1080 units high).
@@ -168,6 +183,8 @@ void TownWindowManager::EnableAllWindowButtons() {
 bool TownWindowManager::AnyWindowOpen() {
   for (WindowReference* ref : AllWindows())
     if (Active(ref->window)) return true;
+  for (auto& w : extraWindows)
+    if (Active(w)) return true;
   return false;
 }
 

@@ -74,6 +74,12 @@ class TownWindowManager : public engine::Component, public Services::ITownWindow
   // Gives the forge its information panel and the button that swaps it with the inventory.
   void SetForgeInfo(engine::GameObject* info, engine::ui::Button* button, engine::ui::Text* caption);
 
+  // A window of a higher layer (the leaderboards): hidden, placed above the button row like the
+  // town's own windows, and closed with them.
+  void AddWindow(engine::GameObject* window);
+  // Opens such a window alone, with the town dimmed behind it as for the town's own.
+  void OpenWindow(engine::GameObject* window);
+
   // A dropdown entry that stands for a row button: it presses it and is usable when it is.
   void LinkDropdownEntry(engine::ui::Button* entry, engine::ui::Button* rowButton);
 

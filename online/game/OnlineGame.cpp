@@ -60,17 +60,14 @@ void OnlineGame::OnSceneLoaded(const std::string& scene) {
   if (windows && windows->options.window && !rt.FindObjectOfType<UI::LeaderboardsPanelUI>(true)) {
     engine::GameObject* canvas = windows->options.window->parent();
     auto* board = UI::LeaderboardsPanelUI::Create(canvas);
-    windows->extraWindows.emplace_back(board->gameObject());
+    windows->AddWindow(board->gameObject());
     if (auto* entry = windows->AddTownsfolkEntry("Leaderboards")) {
       entry->onClick.Subscribe([w = engine::Ref<engine::GameObject>(board->gameObject())] {
         auto* m = UI::TownWindowManager::Instance();
         auto* go = w.get();
         if (!m || !go) return;
-        const bool wasOpen = go->activeSelf();
-        m->CloseAllWindows();
-        if (wasOpen) return;
-        go->SetActive(true);
-        go->SetAsLastSibling();
+        if (go->activeSelf()) m->CloseAllWindows();
+        else m->OpenWindow(go);
       }, board);
     }
   }
@@ -110,17 +107,14 @@ void OnlineGame::AttachAchievements() {
   engine::GameObject* canvas = windows->options.window->parent();
   UI::AchievementNoticeUI::Create(canvas);
   auto* list = UI::AchievementsPanelUI::Create(canvas);
-  windows->extraWindows.emplace_back(list->gameObject());
+  windows->AddWindow(list->gameObject());
   if (auto* entry = windows->AddCalebEntry("Achievements"))
     entry->gameObject()->AddComponent<Platform::ShowAchievementsButton>();
   // The platform's achievements screen is the town's list window.
   list->open = [w = engine::Ref<engine::GameObject>(list->gameObject())] {
     auto* m = UI::TownWindowManager::Instance();
     auto* go = w.get();
-    if (!m || !go) return;
-    m->CloseAllWindows();
-    go->SetActive(true);
-    go->SetAsLastSibling();
+    if (m && go) m->OpenWindow(go);
   };
 }
 

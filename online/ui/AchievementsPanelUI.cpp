@@ -11,6 +11,7 @@
 #include "engine/ui/UiFactory.h"
 #include "online/platform/AchievementCatalog.h"
 #include "online/platform/GameServices.h"
+#include "town/TownWindowManager.h"
 #include "world/ui/WindowSkin.h"
 
 namespace Dunmarrow::UI {
@@ -35,17 +36,13 @@ std::string DateOnly(long long secondsUtc) {
 
 AchievementsPanelUI* AchievementsPanelUI::Create(engine::GameObject* canvas) {
   auto* window = WindowSkin::Window(canvas, {kWidth, kHeight}, "Achievements", "Achievements Window")->gameObject();
-  // Centred in the room above the town's button row, as the town's own windows are.
-  if (auto* r = RectTransform::Of(window)) r->setAnchoredPosition(r->anchoredPosition() + engine::Vec2{0, 90});
   auto* summary = WindowSkin::Label(window, "", WindowSkin::kBodySize, WindowSkin::kGold, TextAnchor::MiddleLeft, "Summary");
   WindowSkin::PlaceTopLeft(summary->gameObject(), 40, 56, {kWidth - 160, 40});
-  auto* close = WindowSkin::CloseButton(window, "Close Achievements");
-  auto* cr = RectTransform::Of(close);
-  cr->setAnchors({1, 1}, {1, 1});
-  cr->setPivot({1, 1});
-  cr->setAnchoredPosition({-10, -10});
+  auto* close = WindowSkin::CornerCloseButton(window);
+  close->gameObject()->setName("Close Achievements");
   close->onClick.Subscribe([w = engine::Ref<engine::GameObject>(window)] {
     if (auto* g = w.get()) g->SetActive(false);
+    if (auto* m = TownWindowManager::Instance()) m->UpdateTownButtonsVisibility();
   });
 
   const float listW = kWidth - 60, listH = kHeight - kListTop - 28;

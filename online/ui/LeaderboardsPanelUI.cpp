@@ -14,6 +14,7 @@
 #include "online/svc/LeaderboardClient.h"
 #include "online/svc/LocalProfile.h"
 #include "online/svc/SvcLeaderboardIds.h"
+#include "town/TownWindowManager.h"
 #include "world/ui/WindowSkin.h"
 
 namespace Dunmarrow::UI {
@@ -27,9 +28,14 @@ using engine::ui::TextAnchor;
 namespace {
 
 constexpr float kWidth = 980, kHeight = 760, kRowH = 44;
+// The header row sits under the corner close button; the list fills the rest of the window.
+constexpr float kHeaderY = 72, kHeaderH = 48, kListTop = kHeaderY + kHeaderH + 16, kListInset = 12;
+constexpr float kListW = kWidth - 60, kListH = kHeight - kListTop - 28;
+constexpr float kRowW = kListW - 2 * kListInset - 8;
 
 LeaderboardEntryUI* MakeRow(engine::GameObject* parent, const std::string& name, bool player) {
-  auto* back = WindowSkin::Frame(parent, player ? "panel_inner" : "panel_inner", {kWidth - 80, kRowH}, name);
+  auto* back = WindowSkin::Frame(parent, "panel_inner", {kRowW, kRowH}, name);
+  back->raycastTarget = false;
   back->gameObject()->AddComponent<engine::ui::LayoutElement>()->setPreferredHeight(kRowH);
   auto* row = back->gameObject()->AddComponent<LeaderboardEntryUI>();
   auto color = player ? WindowSkin::kGold : WindowSkin::kText;
@@ -39,9 +45,10 @@ LeaderboardEntryUI* MakeRow(engine::GameObject* parent, const std::string& name,
     return t;
   };
   row->rankText = label("Rank", 12, 120, TextAnchor::MiddleLeft, WindowSkin::kSmallSize);
-  row->nameText = label("Name", 140, 380, TextAnchor::MiddleLeft, WindowSkin::kSmallSize);
-  row->scoreText = label("Score", 520, 140, TextAnchor::MiddleRight, WindowSkin::kSmallSize);
-  row->versionText = label("Version", 680, 210, TextAnchor::MiddleLeft, 14);
+  row->nameText = label("Name", 140, 300, TextAnchor::MiddleLeft, WindowSkin::kSmallSize);
+  row->scoreText = label("Score", 440, 140, TextAnchor::MiddleRight, WindowSkin::kSmallSize);
+  // Wide enough for each of its two lines to stay on one.
+  row->versionText = label("Version", 600, kRowW - 600 - 12, TextAnchor::MiddleLeft, 14);
   row->nameText->setRichText(true);
   return row;
 }
@@ -58,31 +65,30 @@ LeaderboardsPanelUI* LeaderboardsPanelUI::Create(engine::GameObject* canvas) {
   auto* window = WindowSkin::Window(canvas, {kWidth, kHeight}, "Leaderboards", "Leaderboards Window")->gameObject();
   auto* board = WindowSkin::Label(window, "Global Distance Reached", WindowSkin::kBodySize, WindowSkin::kGold,
                                   TextAnchor::MiddleLeft, "Board Label");
-  WindowSkin::PlaceTopLeft(board->gameObject(), 40, 56, {400, 40});
+  WindowSkin::PlaceTopLeft(board->gameObject(), 40, kHeaderY, {350, kHeaderH});
   auto button = [&](const std::string& caption, float x, float w, const std::string& name) {
-    auto* b = WindowSkin::Button(window, caption, {w, 48}, name);
-    WindowSkin::PlaceTopLeft(b->gameObject(), x, 52, {w, 48});
+    auto* b = WindowSkin::Button(window, caption, {w, kHeaderH}, name);
+    WindowSkin::PlaceTopLeft(b->gameObject(), x, kHeaderY, {w, kHeaderH});
     return b;
   };
-  auto* view = button("Around Me", 450, 170, "View Switch");
-  auto* season = button("Global", 630, 150, "Board Switch");
+  auto* view = button("Around Me", 400, 200, "View Switch");
+  auto* season = button("Global", 610, 170, "Board Switch");
   auto* refresh = button("Refresh", 790, 150, "Refresh Button");
   auto* spinner = WindowSkin::Label(window, "Loading...", WindowSkin::kSmallSize, WindowSkin::kMuted,
                                     TextAnchor::MiddleCenter, "Refreshing");
-  WindowSkin::PlaceTopLeft(spinner->gameObject(), 790, 52, {150, 48});
+  WindowSkin::PlaceTopLeft(spinner->gameObject(), 790, kHeaderY, {150, kHeaderH});
   spinner->gameObject()->SetActive(false);
-  auto* close = WindowSkin::CloseButton(window, "Close Leaderboards");
-  auto* cr = engine::ui::RectTransform::Of(close);
-  cr->setAnchors({1, 1}, {1, 1});
-  cr->setPivot({1, 1});
-  cr->setAnchoredPosition({-10, -10});
+  auto* close = WindowSkin::CornerCloseButton(window);
+  close->gameObject()->setName("Close Leaderboards");
   close->onClick.Subscribe([w = engine::Ref<engine::GameObject>(window)] {
     if (auto* g = w.get()) g->SetActive(false);
+    if (auto* m = TownWindowManager::Instance()) m->UpdateTownButtonsVisibility();
   });
 
-  auto* scroll = engine::ui::UiFactory::CreateScrollView(window, {kWidth - 60, kHeight - 140}, "Rows");
-  WindowSkin::PlaceTopLeft(scroll->gameObject(), 30, 112, {kWidth - 60, kHeight - 140});
-  auto* content = scroll->content()->gameObject();
+  auto* back = WindowSkin::Frame(window, "panel_inner", {kListW, kListH}, "Rows");
+  WindowSkin::PlaceTopLeft(back->gameObject(), 30, kListTop, {kListW, kListH});
+  auto* content = WindowSkin::ScrollList(back->gameObject(), kListInset, 6, 60)->gameObject();
+  auto* scroll = back->gameObject()->GetComponent<engine::ui::ScrollRect>();
 
   auto* ui = window->AddComponent<LeaderboardsPanelUI>();
   ui->boardLabel = board;
@@ -97,7 +103,7 @@ LeaderboardsPanelUI* LeaderboardsPanelUI::Create(engine::GameObject* canvas) {
   ui->entriesContainer = content;
   ui->seasonalInfoEntry = MakeRow(content, "Seasonal Notice", false);
   ui->seasonalInfoEntry->rankText->setWrap(true);
-  WindowSkin::PlaceTopLeft(ui->seasonalInfoEntry->rankText->gameObject(), 12, 2, {kWidth - 110, 2 * kRowH - 4});
+  WindowSkin::PlaceTopLeft(ui->seasonalInfoEntry->rankText->gameObject(), 12, 2, {kRowW - 24, 2 * kRowH - 4});
   ui->seasonalInfoEntry->GetComponent<engine::ui::LayoutElement>()->setPreferredHeight(2 * kRowH);
   ui->playerEntry = MakeRow(content, "Player Row", true);
   for (int i = 0; i < ui->poolSize; ++i) {

@@ -1,8 +1,11 @@
 // The town with each of its windows open, drawn offscreen at 1280x720 and 1920x1080 to PNGs
-// in the temp folder (to look at), with a check that no text spills out of its window.
+// in the temp folder (to look at), with a check that no text spills out of its window and that
+// no window covers the town's button row.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "GameFixture.h"
 #include "engine/draw/RenderSystem.h"
@@ -14,6 +17,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
 #include "foundation/ui/references/RunCalebUIReferences.h"
+#include "online/backend/OnlineBackend.h"
+#include "online/game/OnlineGame.h"
+#include "online/svc/LeaderboardClient.h"
+#include "online/svc/SvcInitializer.h"
+#include "online/svc/SvcLeaderboardIds.h"
+#include "online/ui/AchievementsPanelUI.h"
+#include "online/ui/LeaderboardsPanelUI.h"
 #include "town/TownWindowManager.h"
 #include "world/resources/ResourceManager.h"
 
@@ -39,6 +49,8 @@ class TownWindowsRender : public GameFixture, public testing::WithParamInterface
     engine::Renderer2D::Instance().ReleaseTarget();
     engine::ui::Screen::ClearOverrides();
     GameFixture::TearDown();
+    Harrowick::SVC::SvcInitializer::ResetForTests();
+    Dunmarrow::Online::OnlineBackend::Install(nullptr);
   }
   fs::path Render(const std::string& name) {
     Frames(2);
@@ -70,6 +82,19 @@ class TownWindowsRender : public GameFixture, public testing::WithParamInterface
           << "'" << t->text() << "' leaves its window in " << png;
     }
   }
+  // The window's rectangle stays clear of the town's button row (a few units apart at least).
+  void ExpectClearOfButtonRow(engine::GameObject* window, const fs::path& png) {
+    auto* windows = TownWindowManager::Instance();
+    ASSERT_TRUE(windows && windows->townButtons);
+    auto* root = engine::ui::RectTransform::Of(window);
+    auto* row = engine::ui::RectTransform::Of(windows->townButtons.get());
+    ASSERT_TRUE(root && row);
+    const engine::Rect w = root->worldRect(), b = row->worldRect();
+    const bool apart = w.x >= b.x + b.w || b.x >= w.x + w.w || w.y >= b.y + b.h || b.y >= w.y + w.h;
+    EXPECT_TRUE(apart) << window->name() << " (" << w.x << "," << w.y << " " << w.w << "x" << w.h
+                       << ") covers the button row (" << b.x << "," << b.y << " " << b.w << "x" << b.h << ") in "
+                       << png;
+  }
 };
 
 TEST_P(TownWindowsRender, EveryTownWindow) {
@@ -86,6 +111,7 @@ TEST_P(TownWindowsRender, EveryTownWindow) {
     const std::string name = ref->window->name();
     const fs::path png = Render(name);
     ExpectTextsInside(ref->window.get(), png);
+    ExpectClearOfButtonRow(ref->window.get(), png);
     windows->CloseAllWindows();
   }
 
@@ -112,6 +138,56 @@ TEST_P(TownWindowsRender, EveryTownWindow) {
   auto* panel = engine::Runtime::Current().FindObjectOfType<References::UI::RunCalebUIReferences>();
   ASSERT_NE(panel, nullptr);
   ExpectTextsInside(panel->gameObject(), hud);
+}
+
+// The online game's windows in the town: the leaderboards from the townsfolk menu, filled by the
+// embedded backend, and the achievements list from Caleb's menu.
+TEST_P(TownWindowsRender, OnlineTownWindows) {
+  using Harrowick::SVC::LeaderboardClient;
+  using Harrowick::SVC::SvcInitializer;
+  Dunmarrow::Online::OnlineBackend::Install(nullptr);
+  SvcInitializer::ResetForTests();
+  Dunmarrow::Online::OnlineGame::AttachToScenes();
+  SvcInitializer::AutoInit();
+  Boot();
+  auto playUntil = [&](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  };
+  // A score on both boards, so the player's row shows whichever the save may enter.
+  for (const char* id : {Harrowick::SVC::SvcLeaderboardIds::DistanceReached,
+                         Harrowick::SVC::SvcLeaderboardIds::DistanceReachedSeasonal}) {
+    auto sent = LeaderboardClient::SubmitAsync(98765, id);
+    ASSERT_TRUE(playUntil([&] { return sent.Done(); }));
+  }
+  auto* windows = TownWindowManager::Instance();
+  ASSERT_NE(windows, nullptr);
+  windows->CloseAllWindows();
+
+  auto* board = rt().FindObjectOfType<Dunmarrow::UI::LeaderboardsPanelUI>(true);
+  ASSERT_NE(board, nullptr);
+  windows->townsfolkButton->Press();
+  ASSERT_TRUE(engine::ui::UiQuery::ClickButton("Leaderboards"));
+  ASSERT_TRUE(board->gameObject()->activeSelf());
+  ASSERT_TRUE(playUntil([&] { return !board->Refreshing(); }));
+  fs::path png = Render("Leaderboards");
+  ExpectTextsInside(board->gameObject(), png);
+  ExpectClearOfButtonRow(board->gameObject(), png);
+  windows->CloseAllWindows();
+
+  auto* list = rt().FindObjectOfType<Dunmarrow::UI::AchievementsPanelUI>(true);
+  ASSERT_NE(list, nullptr);
+  windows->calebButton->Press();
+  ASSERT_TRUE(engine::ui::UiQuery::ClickButton("Achievements"));
+  ASSERT_TRUE(list->gameObject()->activeSelf());
+  png = Render("Achievements");
+  ExpectTextsInside(list->gameObject(), png);
+  ExpectClearOfButtonRow(list->gameObject(), png);
+  windows->CloseAllWindows();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TownWindowsRender, testing::Values(Size{1280, 720}, Size{1920, 1080}),
