@@ -146,6 +146,7 @@ void RunCalebUIManager::OnHealthChanged(float current, float max) {
   References::UI::RunCalebUIReferences* refs = uiReferences.get();
   engine::ui::Text* left = refs ? refs->leftText.get() : nullptr;
   if (!left) return;
+  if (std::floor(current) == shownHealth_ && std::floor(max) == shownMaxHealth_ && left->text() == writtenLeft_) return;
   std::vector<std::string> lines;
   std::string line;
   std::istringstream in(left->text());
@@ -158,6 +159,9 @@ void RunCalebUIManager::OnHealthChanged(float current, float max) {
     joined += lines[i];
   }
   left->setText(joined);
+  shownHealth_ = std::floor(current);
+  shownMaxHealth_ = std::floor(max);
+  writtenLeft_ = std::move(joined);
 }
 
 void RunCalebUIManager::HandleMainHeroDiceChanged() { OnStatsRecalculated(Hero::HeroStatSystem::GetSnapshot()); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
@@ -50,6 +52,10 @@ class RunCalebUIManager : public engine::Component {
 
   engine::EventToken skillsToken_ = 0, healthToken_ = 0, statsToken_ = 0, diceToken_ = 0;
   engine::Ref<Hero::HeroHealth> subscribedHealth_;
+  // The whole hit points the health line shows, and the text it was written into: regeneration
+  // heals a little every frame, and the line is rewritten only when a whole point changes.
+  float shownHealth_ = -1, shownMaxHealth_ = -1;
+  std::string writtenLeft_;
   bool subscribed_ = false;
   bool duplicate_ = false;
 

@@ -1,6 +1,10 @@
 // The run's HUD in the booted game: the hero's stats fill the panel, its button opens the
 // skills window over the run and a right click closes it; a tier rise shows its notice.
+#include <cmath>
+#include <sstream>
+
 #include "GameFixture.h"
+#include "actors/hero/HeroHealth.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -29,6 +33,33 @@ TEST_F(GameFixture, TheRunHudShowsCalebsStatsAndOpensTheSkillsWindow) {
   EXPECT_NE(left.find(" / "), std::string::npos) << left;  // hit points
   EXPECT_NE(refs->middleText->text().find(" /s\n"), std::string::npos);
   EXPECT_NE(refs->rightText->text().find("%"), std::string::npos);
+
+  // The hit points line shows every whole point the hero loses or regains, as soon as it does,
+  // through hits, regeneration, small heals and a recalculation of the stats.
+  Dunmarrow::Hero::HeroHealth* health = hud->heroHealth.get();
+  ASSERT_NE(health, nullptr);
+  auto healthLineShowsTheHealth = [&] {
+    std::istringstream in(refs->leftText->text());
+    std::string line;
+    for (int i = 0; i < 3; ++i) std::getline(in, line);
+    const std::string want = std::to_string(static_cast<long long>(std::floor(health->CurrentHealth()))) + " / " +
+                             std::to_string(static_cast<long long>(std::floor(health->MaxHealth())));
+    return line.size() >= want.size() && line.compare(line.size() - want.size(), want.size(), want) == 0;
+  };
+  ASSERT_TRUE(healthLineShowsTheHealth()) << refs->leftText->text();
+  health->TakeDamage(health->MaxHealth() * 0.4f, 0, false);
+  EXPECT_TRUE(healthLineShowsTheHealth()) << refs->leftText->text();
+  for (float heal : {0.2f, 0.3f, 0.45f, 0.9f, 0.05f, 1.5f}) {
+    health->Heal(heal);
+    EXPECT_TRUE(healthLineShowsTheHealth()) << "after healing " << heal << ": " << refs->leftText->text();
+  }
+  hud->HandleMainHeroDiceChanged();
+  health->Heal(0.6f);
+  EXPECT_TRUE(healthLineShowsTheHealth()) << refs->leftText->text();
+  for (int frame = 0; frame < 120; ++frame) {
+    Frames(1);
+    ASSERT_TRUE(healthLineShowsTheHealth()) << "frame " << frame << ": " << refs->leftText->text();
+  }
 
   engine::GameObject* skills = hud->skillsWindow.get();
   ASSERT_NE(skills, nullptr);
