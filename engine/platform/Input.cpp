@@ -24,7 +24,12 @@ void Input::PressKey(int key) {
 }
 void Input::ReleaseKey(int key) {
   held_.erase(key);
+  used_.erase(key);
   up_.insert(key);
+}
+void Input::UseKey(int key) {
+  down_.erase(key);  // also a press and release that both came in this frame
+  if (held_.count(key)) used_.insert(key);
 }
 void Input::PressMouse(int b) {
   if (b < 0 || b > 2) return;
@@ -39,6 +44,7 @@ void Input::ReleaseMouse(int b) {
 }
 void Input::Reset() {
   held_.clear();
+  used_.clear();
   BeginFrame();
   for (int i = 0; i < 3; ++i) mouseHeld_[i] = false;
   mouse_ = {};

@@ -9,8 +9,11 @@ namespace engine {
 // Key codes are SDL keycodes (SDLK_*), given as ints so game code needs no SDL header.
 class Input {
  public:
-  static bool GetKey(int key) { return held_.count(key) > 0; }
+  static bool GetKey(int key) { return held_.count(key) > 0 && !used_.count(key); }
   static bool GetKeyDown(int key) { return down_.count(key) > 0; }
+  // The top-most window has answered this press of `key`: for the rest of the frame and, while
+  // the key stays held, the frames after, GetKeyDown and GetKey no longer report it.
+  static void UseKey(int key);
   static bool GetKeyUp(int key) { return up_.count(key) > 0; }
   // Mouse buttons: 0 left, 1 right, 2 middle.
   static bool GetMouseButton(int b) { return b >= 0 && b < 3 && mouseHeld_[b]; }
@@ -43,7 +46,7 @@ class Input {
   static void Reset();
 
  private:
-  inline static std::unordered_set<int> held_, down_, up_;
+  inline static std::unordered_set<int> held_, down_, up_, used_;
   inline static bool mouseHeld_[3]{}, mouseDown_[3]{}, mouseUp_[3]{};
   inline static Vec2 mouse_{};
   inline static bool pointerSeen_ = false;

@@ -202,6 +202,8 @@ void DeveloperConsoleWindow::Update() {
   }
   if (!IsOpen()) return;
   if (engine::Input::GetKeyDown(engine::KeyCodes::Escape)) {
+    // Only the console closes; the town's windows behind it stay as they are.
+    engine::Input::UseKey(engine::KeyCodes::Escape);
     Hide();
     return;
   }

@@ -44,6 +44,8 @@ class DeveloperConsoleWindow : public engine::Component {
   // What the input box shows of a typed line: a password as stars.
   static std::string Masked(const std::string& typed);
 
+  // Reads the keys before the windows under it do, so a key it answers goes no further.
+  int ExecutionOrder() const override { return -900; }
   void OnDestroy() override;
   void Update() override;
   void LateUpdate() override;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "GameFixture.h"
 #include "engine/core/Log.h"
@@ -289,6 +291,53 @@ TEST_F(DeveloperConsoleGame, TheConsoleWindowDrawsOverTheTown) {
   engine::ui::Screen::ClearOverrides();
   EXPECT_TRUE(Logged("Invalid password for developer commands."));
   EXPECT_TRUE(Logged("  abandon-run  Abandon the current run and return to town"));
+}
+
+// Escape goes to the top-most thing: with the console open over a town window it closes the
+// console alone, however the key is pressed; the next Escape closes the window.
+TEST_F(DeveloperConsoleGame, EscapeClosesTheOpenConsoleAndLeavesTheTownWindowBehindIt) {
+  auto* windows = Dunmarrow::UI::TownWindowManager::Instance();
+  ASSERT_NE(windows, nullptr);
+  auto* options = windows->options.window.get();
+  ASSERT_NE(options, nullptr);
+  const std::pair<const char*, std::function<void()>> presses[] = {
+      {"a press and a release a frame later", [&] { Key(SDLK_ESCAPE); }},
+      {"a press and release within one frame",
+       [&] {
+         engine::Input::PressKey(SDLK_ESCAPE);
+         engine::Input::ReleaseKey(SDLK_ESCAPE);
+         Frames(1);
+         engine::Input::BeginFrame();
+       }},
+      {"a press held over several of the town's checks",
+       [&] {
+         engine::Input::PressKey(SDLK_ESCAPE);
+         Frames(1);
+         engine::Input::BeginFrame();
+         Seconds(0.3);
+         engine::Input::ReleaseKey(SDLK_ESCAPE);
+         Frames(1);
+         engine::Input::BeginFrame();
+       }},
+  };
+  for (const auto& [how, press] : presses) {
+    SCOPED_TRACE(how);
+    if (!options->activeSelf()) {
+      ASSERT_TRUE(engine::ui::UiQuery::ClickButton("Options"));
+    }
+    ASSERT_TRUE(options->activeSelf());
+    Key(SDLK_BACKQUOTE);
+    ASSERT_TRUE(console->IsOpen());
+    press();
+    Seconds(0.3);
+    EXPECT_FALSE(console->IsOpen());
+    EXPECT_TRUE(options->activeSelf()) << "the window behind the console stays open";
+    EXPECT_TRUE(windows->AnyWindowOpen());
+  }
+  Key(SDLK_ESCAPE);
+  Seconds(0.3);
+  EXPECT_FALSE(options->activeSelf()) << "with the console closed, Escape closes the town's window";
+  EXPECT_FALSE(windows->AnyWindowOpen());
 }
 
 }  // namespace
