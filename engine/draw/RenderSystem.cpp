@@ -123,7 +123,7 @@ void RenderSystem::DrawCamera(Camera& camera) {
   Rect view = camera.pixelRect();
   if (view.w <= 0 || view.h <= 0) return;
   r.PushClip(view);
-  if (camera.clearBackground) r.FillRect(view, camera.backgroundColor);
+  if (camera.clearBackground) r.FillBackground(view, camera.backgroundColor);
   // World passes in (layer, order) order, each drawn before the sprites of its key.
   auto& st = state();
   std::vector<Overlay> world;
@@ -170,6 +170,7 @@ void RenderSystem::RenderFrame() {
     bool stillThere = std::any_of(s.overlays.begin(), s.overlays.end(), [&](const Overlay& x) { return x.id == o.id; });
     if (stillThere && o.pass) o.pass(r);
   }
+  r.FinishFrame();
 }
 
 int RenderSystem::AddOverlay(OverlayPass pass, int order, const Component* owner) {

@@ -21,6 +21,7 @@ void RenderTexture::Release() {
   tex_ = nullptr;
   madeFor_ = 0;
   w_ = h_ = 0;
+  opaque_ = false;
 }
 
 bool RenderTexture::Create(int w, int h) {
@@ -40,7 +41,9 @@ bool RenderTexture::Create(int w, int h) {
 }
 
 void RenderTexture::SetOpaque(bool opaque) {
-  if (ready()) SDL_SetTextureBlendMode(tex_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (!ready()) return;
+  SDL_SetTextureBlendMode(tex_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  opaque_ = opaque;
 }
 
 }  // namespace engine

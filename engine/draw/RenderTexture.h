@@ -26,12 +26,14 @@ class RenderTexture {
   // Copies without blending: every pixel replaces the one under it. Only for pictures known
   // to be fully opaque, where it gives the same result faster.
   void SetOpaque(bool opaque);
+  bool opaque() const { return opaque_; }
   SDL_Texture* sdlTexture() const { return ready() ? tex_ : nullptr; }
 
  private:
   SDL_Texture* tex_ = nullptr;
   uint64_t madeFor_ = 0;
   int w_ = 0, h_ = 0;
+  bool opaque_ = false;
 };
 
 }  // namespace engine

@@ -129,6 +129,7 @@ bool Renderer2D::CreateOffscreen(int w, int h) {
   ownsRenderer_ = true;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   ++targetId_;
+  putOff_.clear();
   clips_.clear();
   clipEmpty_ = false;
   return true;
@@ -136,6 +137,7 @@ bool Renderer2D::CreateOffscreen(int w, int h) {
 
 void Renderer2D::ReleaseTarget() {
   if (copies_) copies_->Clear();
+  putOff_.clear();
   if (renderer_ && ownsRenderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
   renderer_ = nullptr;
@@ -180,6 +182,7 @@ bool Renderer2D::SavePng(const std::string& path) const {
     Log::Error("Cannot save \"{}\": there is no offscreen target", path);
     return false;
   }
+  const_cast<Renderer2D*>(this)->FinishFrame();
   if (IMG_SavePNG(surface_, path.c_str()) != 0) {
     Log::Error("Cannot save \"{}\": {}", path, IMG_GetError());
     return false;
@@ -189,6 +192,7 @@ bool Renderer2D::SavePng(const std::string& path) const {
 
 Color Renderer2D::ReadPixel(int x, int y) const {
   if (!renderer_ || x < 0 || y < 0 || x >= width() || y >= height()) return Color::Clear();
+  if (!putOff_.empty()) const_cast<Renderer2D*>(this)->FinishFrame();
   Uint32 px = 0;
   int row = height() - 1 - y;
   if (surface_) {
@@ -203,6 +207,7 @@ Color Renderer2D::ReadPixel(int x, int y) const {
 }
 
 void Renderer2D::BeginFrame() {
+  FinishFrame();
   clips_.clear();
   clipEmpty_ = false;
   sdlClip_ = false;
@@ -218,11 +223,13 @@ void Renderer2D::Clear(Color c) {
   SDL_Color s = ToSdl(c);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
   SDL_RenderClear(renderer_);
+  if (textureH_ == 0) putOff_.clear();
   ApplyClip();
   ++drawCount_;
 }
 
 void Renderer2D::Present() {
+  FinishFrame();
   if (renderer_ && !ownsRenderer_) SDL_RenderPresent(renderer_);
 }
 
@@ -231,8 +238,15 @@ bool Renderer2D::CanDraw(Color c) const { return renderer_ && !clipEmpty_ && c.a
 void Renderer2D::FillRect(const Rect& r, Color c) {
   if (!CanDraw(c) || r.w <= 0 || r.h <= 0) return;
   SDL_Color s = ToSdl(c);
-  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
   SDL_FRect f{r.x, FlipY(r.y + r.h), r.w, r.h};
+  // Where SDL's software renderer fills: edges cut to whole pixels, at least one pixel.
+  const int fx = static_cast<int>(f.x), fy = static_cast<int>(f.y);
+  const int fw = std::max(static_cast<int>(f.w), 1), fh = std::max(static_cast<int>(f.h), 1);
+  if (s.a == 255)
+    Covered(fx, fy, fw, fh);
+  else
+    Settle(fx, fy, fw, fh);
+  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
   // Blending a fully opaque colour gives the colour itself; a plain fill is much cheaper.
   if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderFillRectF(renderer_, &f);
@@ -254,8 +268,11 @@ void Renderer2D::DrawLine(Vec2 a, Vec2 b, Color c, float thickness) {
   if (!CanDraw(c)) return;
   if (thickness <= 1.0f) {
     SDL_Color s = ToSdl(c);
+    const float y0 = FlipY(a.y), y1 = FlipY(b.y);
+    const int lx = static_cast<int>(std::floor(std::min(a.x, b.x))) - 1, ly = static_cast<int>(std::floor(std::min(y0, y1))) - 1;
+    Settle(lx, ly, static_cast<int>(std::ceil(std::fabs(a.x - b.x))) + 3, static_cast<int>(std::ceil(std::fabs(y0 - y1))) + 3);
     SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
-    SDL_RenderDrawLineF(renderer_, a.x, FlipY(a.y), b.x, FlipY(b.y));
+    SDL_RenderDrawLineF(renderer_, a.x, y0, b.x, y1);
     ++drawCount_;
     return;
   }
@@ -330,6 +347,16 @@ void Renderer2D::DrawSprite(const Sprite& s, const Rect& dest, Color tint, bool 
 void Renderer2D::Copy(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, Color tint, int flip) {
   SDL_Texture* tex = t.Get();
   if (!tex) return;
+  if (!putOff_.empty()) {
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y), w = static_cast<int>(dst.w),
+              h = static_cast<int>(dst.h);
+    // An untinted copy of opaque pixels replaces what lies under it (plain or kept, each copies
+    // every pixel of its box); anything else is drawn over the fill.
+    if (!flip && CopiesOpaque(t, tint, src))
+      Covered(x, y, w, h);
+    else
+      Settle(x - 1, y - 1, w + 2, h + 2);
+  }
   if (!CopyKept(t, src, dst, tint, flip)) CopyDirect(renderer_, t, tex, src, dst, tint, flip);
   ++drawCount_;
 }
@@ -401,6 +428,97 @@ bool Renderer2D::CopyKept(Texture& t, const SDL_Rect& src, const SDL_FRect& dst,
 
 bool Renderer2D::InsideClip(int x, int y, int w, int h) const {
   return !sdlClip_ || (x >= clipX0_ && y >= clipY0_ && x + w <= clipX1_ && y + h <= clipY1_);
+}
+
+void Renderer2D::FillBackground(const Rect& r, Color c) {
+  const SDL_Color s = ToSdl(c);
+  if (!putOffBackground_ || s.a != 255 || textureH_ > 0 || !CanDraw(c) || r.w <= 0 || r.h <= 0 ||
+      !drawsIntoTextures()) {
+    FillRect(r, c);
+    return;
+  }
+  FinishFrame();
+  const SDL_FRect f{r.x, FlipY(r.y + r.h), r.w, r.h};
+  int x0 = static_cast<int>(f.x), y0 = static_cast<int>(f.y);
+  int x1 = x0 + std::max(static_cast<int>(f.w), 1), y1 = y0 + std::max(static_cast<int>(f.h), 1);
+  x0 = std::max(x0, sdlClip_ ? clipX0_ : 0), y0 = std::max(y0, sdlClip_ ? clipY0_ : 0);
+  x1 = std::min(x1, sdlClip_ ? clipX1_ : width()), y1 = std::min(y1, sdlClip_ ? clipY1_ : height());
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width()), y1 = std::min(y1, height());
+  if (x1 > x0 && y1 > y0) putOff_.push_back({x0, y0, x1 - x0, y1 - y0});
+  putOffColor_ = static_cast<uint32_t>(s.r) << 24 | static_cast<uint32_t>(s.g) << 16 | static_cast<uint32_t>(s.b) << 8 | 255u;
+  ++drawCount_;
+}
+
+void Renderer2D::FinishFrame() { Settle(INT_MIN / 4, INT_MIN / 4, INT_MAX / 2, INT_MAX / 2); }
+
+void Renderer2D::SetPutOffBackground(bool on) {
+  FinishFrame();
+  putOffBackground_ = on;
+}
+
+namespace {
+
+// `box` less `cut`, as up to four boxes around the hole, appended to `out`.
+template <typename Box>
+void Subtract(const Box& box, int cx0, int cy0, int cx1, int cy1, std::vector<Box>& out) {
+  const int x0 = box.x, y0 = box.y, x1 = box.x + box.w, y1 = box.y + box.h;
+  if (cy0 > y0) out.push_back({x0, y0, x1 - x0, cy0 - y0});
+  if (cy1 < y1) out.push_back({x0, cy1, x1 - x0, y1 - cy1});
+  const int my0 = std::max(y0, cy0), my1 = std::min(y1, cy1);
+  if (cx0 > x0) out.push_back({x0, my0, cx0 - x0, my1 - my0});
+  if (cx1 < x1) out.push_back({cx1, my0, x1 - cx1, my1 - my0});
+}
+
+}  // namespace
+
+void Renderer2D::Settle(int x, int y, int w, int h) {
+  if (putOff_.empty() || textureH_ > 0 || w <= 0 || h <= 0) return;
+  std::vector<PixelBox> left;
+  bool filled = false;
+  for (const PixelBox& b : putOff_) {
+    const int ix0 = std::max(b.x, x), iy0 = std::max(b.y, y);
+    const int ix1 = std::min(b.x + b.w, x + w), iy1 = std::min(b.y + b.h, y + h);
+    if (ix1 <= ix0 || iy1 <= iy0) {
+      left.push_back(b);
+      continue;
+    }
+    if (!filled) {
+      // The fill was clipped when it was asked for; it is made unclipped now.
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(putOffColor_ >> 24), static_cast<Uint8>(putOffColor_ >> 16),
+                             static_cast<Uint8>(putOffColor_ >> 8), 255);
+      filled = true;
+    }
+    const SDL_Rect part{ix0, iy0, ix1 - ix0, iy1 - iy0};
+    SDL_RenderFillRect(renderer_, &part);
+    Subtract(b, ix0, iy0, ix1, iy1, left);
+  }
+  putOff_ = std::move(left);
+  if (filled) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    ApplyClip();
+  }
+}
+
+void Renderer2D::Covered(int x, int y, int w, int h) {
+  if (putOff_.empty() || textureH_ > 0 || w <= 0 || h <= 0) return;
+  // Only what the clip lets through is covered.
+  int x0 = x, y0 = y, x1 = x + w, y1 = y + h;
+  if (sdlClip_) x0 = std::max(x0, clipX0_), y0 = std::max(y0, clipY0_), x1 = std::min(x1, clipX1_), y1 = std::min(y1, clipY1_);
+  if (x1 <= x0 || y1 <= y0) return;
+  std::vector<PixelBox> left;
+  for (const PixelBox& b : putOff_) {
+    const int ix0 = std::max(b.x, x0), iy0 = std::max(b.y, y0);
+    const int ix1 = std::min(b.x + b.w, x1), iy1 = std::min(b.y + b.h, y1);
+    if (ix1 <= ix0 || iy1 <= iy0)
+      left.push_back(b);
+    else
+      Subtract(b, ix0, iy0, ix1, iy1, left);
+  }
+  putOff_ = std::move(left);
+  // Many small pieces cost more to keep than to fill.
+  if (putOff_.size() > 64) FinishFrame();
 }
 
 void Renderer2D::SetKeepScaledCopies(bool on) {
@@ -589,6 +707,10 @@ void Renderer2D::DrawTexture(const RenderTexture& t, int x, int y) {
   SDL_Texture* tex = t.sdlTexture();
   if (!renderer_ || clipEmpty_ || !tex) return;
   SDL_Rect dst{x, static_cast<int>(FlipY(static_cast<float>(y + t.height()))), t.width(), t.height()};
+  if (t.opaque())
+    Covered(dst.x, dst.y, dst.w, dst.h);
+  else
+    Settle(dst.x, dst.y, dst.w, dst.h);
   SDL_RenderCopy(renderer_, tex, nullptr, &dst);
   ++drawCount_;
 }
@@ -638,6 +760,16 @@ void Renderer2D::ApplyClip() {
 
 void Renderer2D::Geometry(const void* texture, const void* vertices, int count, const int* indices, int indexCount) {
   if (!renderer_ || clipEmpty_) return;
+  if (!putOff_.empty() && count > 0) {
+    const SDL_Vertex* v = static_cast<const SDL_Vertex*>(vertices);
+    float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+      x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+      y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+    }
+    const int bx = static_cast<int>(std::floor(x0)) - 1, by = static_cast<int>(std::floor(y0)) - 1;
+    Settle(bx, by, static_cast<int>(std::ceil(x1)) + 2 - bx, static_cast<int>(std::ceil(y1)) + 2 - by);
+  }
   SDL_RenderGeometry(renderer_, static_cast<SDL_Texture*>(const_cast<void*>(texture)),
                      static_cast<const SDL_Vertex*>(vertices), count, indices, indexCount);
   ++drawCount_;

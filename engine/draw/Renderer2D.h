@@ -74,6 +74,14 @@ class Renderer2D {
 
   // --- primitives ---
   void FillRect(const Rect& r, Color c);
+  // Fills `r` like FillRect. With an opaque colour on a target that draws into textures (SDL's
+  // software renderer) the fill is put off: made under later drawing just before it, except
+  // where that drawing covers it with opaque pixels, and at FinishFrame where nothing did.
+  void FillBackground(const Rect& r, Color c);
+  // Makes the fill still put off (at the end of a frame; reading pixels does it too).
+  void FinishFrame();
+  // Off, FillBackground fills at once.
+  void SetPutOffBackground(bool on);
   void DrawRect(const Rect& r, Color c, float thickness = 1.0f);
   void DrawLine(Vec2 a, Vec2 b, Color c, float thickness = 1.0f);
   void FillCircle(Vec2 centre, float radius, Color c);
@@ -144,6 +152,10 @@ class Renderer2D {
   void Copy(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, Color tint, int flip);
   bool CopyKept(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, Color tint, int flip);
   bool InsideClip(int x, int y, int w, int h) const;
+  // The box (SDL's coordinates) is about to be drawn over: the put-off fill under it is made.
+  void Settle(int x, int y, int w, int h);
+  // The box gets opaque pixels whatever lies under it: no put-off fill is needed there.
+  void Covered(int x, int y, int w, int h);
   float FlipY(float y) const { return static_cast<float>(textureH_ > 0 ? textureH_ : height()) - y; }
 
   SDL_Renderer* renderer_ = nullptr;
@@ -159,6 +171,12 @@ class Renderer2D {
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // SDL's clip (rows top to bottom)
   bool sdlClip_ = false;
   bool keepScaledCopies_ = true;
+  struct PixelBox {
+    int x, y, w, h;
+  };
+  std::vector<PixelBox> putOff_;  // fill still to make, clipped, not overlapping
+  uint32_t putOffColor_ = 0;      // its colour, RGBA bytes
+  bool putOffBackground_ = true;
   std::unique_ptr<ScaledCopies> copies_;
   mutable uint64_t texturesCheckedFor_ = 0;
   mutable bool drawsIntoTextures_ = false;

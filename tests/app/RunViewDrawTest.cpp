@@ -1,7 +1,8 @@
 // The run view drawn by SDL's software renderer, as a machine without a GPU driver shows it:
-// the ground and its decorations copied from the textures the tilemaps keep, and the scaled
-// pictures copied from the copies the renderer keeps, give exactly the pixels of drawing every
-// cell and picture alone, while the hero walks on into new ground.
+// the ground and its decorations copied from the textures the tilemaps keep, the scaled
+// pictures copied from the copies the renderer keeps, and the background filled only where
+// nothing opaque covers it, give exactly the pixels of drawing every cell and picture alone
+// over a filled background, while the hero walks on into new ground.
 #include <algorithm>
 
 #include "GameFixture.h"
@@ -44,6 +45,7 @@ TEST_F(GameFixture, TheRunViewLooksTheSameWithItsPicturesCopiedFromTextures) {
   auto setCache = [&](bool on) {
     for (auto* v : views) v->cacheStillCells = on;
     r.SetKeepScaledCopies(on);
+    r.SetPutOffBackground(on);
   };
   int fromTextures = 0, keptCopies = 0;
   for (int look = 0; look < 3; ++look) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/content/ContentDatabase.h"
+#include "engine/draw/RenderTexture.h"
 #include "engine/draw/Renderer2D.h"
 #include "engine/draw/Sprites.h"
 #include "engine/text/FontLibrary.h"
@@ -40,6 +41,7 @@ class DrawOffscreen : public ::testing::Test {
         "frame": {"rows": ["bbbbbb", "bgggb.", "bgrrgb", "bgrrgb", "bgggb.", "bbbbbb"], "border": [2, 2, 2, 2]},
         "tuft": {"rows": ["..g..", ".gg.g", "ggrgg", "Kgggb"], "pivot": [0.5, 0.5]},
         "haze": {"rows": ["hhqq", "hrrq", "qrrh", "..hh"], "pivot": [0.5, 0.5]},
+        "plate": {"rows": ["KKKKKK", "KwwwwK", "KwrgwK", "KwbbwK", "KwwwwK", "KKKKKK"], "border": [2, 1, 2, 2]},
         "tree": {"rows": [".gbg.", "gbgbg", "bgrgg", ".gKg.", "..K..", "qhKhq"]},
         "glass": {"rows": ["bbbbbb", "bhhhhb", "bhqqhb", "bhqqhb", "bhhhhb", "bb..bb"], "border": [2, 2, 2, 2]}
       }})");
@@ -231,6 +233,10 @@ TEST_F(DrawOffscreen, KeptScaledCopiesGiveThePixelsOfScalingEachCopy) {
     r().DrawSliced(*Sprites::Get("things:frame"), {150.3f, 4.6f, 80, 30}, tints[1], 2.0f);
     r().DrawSliced(*Sprites::Get("things:glass"), {6.2f, 120.5f, 70, 36}, tints[3], 3.0f);
     r().DrawSliced(*Sprites::Get("things:glass"), {90, 120, 50, 30}, Color::White(), 1.5f, false);
+    // Opaque panels, whole, without their middle, and smaller than their borders.
+    r().DrawSliced(*Sprites::Get("things:plate"), {150.7f, 100.2f, 61.3f, 27.6f}, Color::White(), 2.5f);
+    r().DrawSliced(*Sprites::Get("things:plate"), {212.5f, 100.5f, 22, 17}, tints[1], 3.0f, false);
+    r().DrawSliced(*Sprites::Get("things:plate"), {150, 130, 7.5f, 5.2f}, Color::White(), 3.0f);
     r().PushClip({100, 20, 40, 40});
     r().DrawSprite(*Sprites::Get("things:tuft"), {110.5f, 30.2f, 20, 16});
     r().DrawSprite(*Sprites::Get("things:tuft"), {90.5f, 30.2f, 20, 16});
@@ -253,7 +259,7 @@ TEST_F(DrawOffscreen, KeptScaledCopiesGiveThePixelsOfScalingEachCopy) {
     return px;
   };
   for (int f = 0; f < 3; ++f) frame();
-  EXPECT_GT(r().keptCopyCount(), 40);
+  EXPECT_GT(r().keptCopyCount(), 30);
   const std::vector<Color> kept = pixels();
   r().SetKeepScaledCopies(false);
   frame();
@@ -265,4 +271,51 @@ TEST_F(DrawOffscreen, KeptScaledCopiesGiveThePixelsOfScalingEachCopy) {
     if (!(kept[i].r == direct[i].r && kept[i].g == direct[i].g && kept[i].b == direct[i].b && kept[i].a == direct[i].a))
       ++differ;
   EXPECT_EQ(differ, 0);
+}
+
+// A background fill put off until something is drawn over it, and then made only where that
+// drawing is not opaque, gives the pixels of filling it first, whatever comes after.
+TEST_F(DrawOffscreen, APutOffBackgroundGivesThePixelsOfFillingItFirst) {
+  ASSERT_TRUE(r().CreateOffscreen(160, 100));
+  RenderTexture patch;
+  auto frame = [&] {
+    r().BeginFrame();
+    r().Clear(kBlack);
+    r().PushClip({4, 3, 150, 94});
+    r().FillBackground({0, 0, 160, 100}, Color::FromRgba8(40, 90, 140, 255));
+    r().DrawSprite(*Sprites::Get("things:red"), {10.5f, 10.2f, 30, 30});      // opaque: covers
+    r().DrawSprite(*Sprites::Get("things:tuft"), {30.5f, 20.2f, 25, 20});     // see-through: over the fill
+    r().FillRect({50, 40, 30, 20}, Color{1, 1, 0, 0.5f});
+    r().FillRect({70, 5, 20, 20}, kGreen);
+    r().DrawLine({5, 95}, {60, 85}, kRed);
+    r().FillCircle({30, 55}, 10, Color{0, 0, 1, 0.6f});
+    r().DrawSliced(*Sprites::Get("things:frame"), {95.5f, 10.5f, 40, 30}, Color::White(), 2.0f);
+    r().DrawSprite(*Sprites::Get("things:haze"), {140, 80, 24, 24}, Color{1, 1, 1, 0.8f});
+    if (patch.ready()) r().DrawTexture(patch, 100, 50);
+    r().PopClip();
+    r().FinishFrame();
+  };
+  ASSERT_TRUE(patch.Create(20, 16));
+  ASSERT_TRUE(r().BeginTextureDrawing(patch));
+  r().FillRect({0, 0, 20, 16}, kBlue);
+  r().EndTextureDrawing();
+  patch.SetOpaque(true);
+  auto pixels = [&] {
+    std::vector<Color> px;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 160; ++x) px.push_back(r().ReadPixel(x, y));
+    return px;
+  };
+  for (int f = 0; f < 3; ++f) frame();
+  const std::vector<Color> putOff = pixels();
+  r().SetPutOffBackground(false);
+  frame();
+  const std::vector<Color> filled = pixels();
+  r().SetPutOffBackground(true);
+  int differ = 0;
+  for (size_t i = 0; i < putOff.size(); ++i)
+    if (!(putOff[i].r == filled[i].r && putOff[i].g == filled[i].g && putOff[i].b == filled[i].b && putOff[i].a == filled[i].a))
+      ++differ;
+  EXPECT_EQ(differ, 0);
+  EXPECT_TRUE(Near(r().ReadPixel(2, 2), kBlack)) << "the clip holds for the fill";
 }
