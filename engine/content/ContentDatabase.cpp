@@ -1,10 +1,12 @@
 #include "engine/content/ContentDatabase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "engine/content/KeyCheck.h"
 #include "engine/core/Log.h"
@@ -89,6 +91,31 @@ bool ReadFile(const std::filesystem::path& file, std::string& text, std::string&
   return true;
 }
 
+// Reads and parses one file into the entry; `error` says why it is not readable.
+void ReadEntry(const std::filesystem::path& file, const std::filesystem::path& root, Entry& e, std::string& error) {
+  auto rel = file.lexically_relative(root);
+  rel.replace_extension();
+  e.path = ContentDatabase::NormalizePath(rel.generic_string());
+  e.name = file.stem().string();
+  std::string text;
+  if (ReadFile(file, text, error)) {
+    try {
+      e.json = nlohmann::json::parse(text);
+      if (!e.json.is_object()) {
+        error = "the file does not hold a JSON object";
+      } else if (auto t = e.json.find("type"); t == e.json.end() || !t->is_string() || t->get<std::string>().empty()) {
+        error = "the field \"type\" is missing or not a text";
+      } else {
+        e.typeName = t->get<std::string>();
+        e.readable = true;
+      }
+    } catch (const nlohmann::json::exception& ex) {
+      error = std::string("not valid JSON: ") + ex.what();
+    }
+  }
+  if (!e.readable) e.json = nullptr;
+}
+
 void Scan() {
   auto& s = state();
   if (s.scanned) return;
@@ -107,33 +134,30 @@ void Scan() {
   }
   if (ec) Log::Error("Content: scanning \"{}\" stopped: {}", s.scannedRoot.string(), ec.message());
 
-  for (auto& file : files) {
-    auto e = std::make_unique<Entry>();
-    auto rel = file.lexically_relative(s.scannedRoot);
-    rel.replace_extension();
-    e->path = ContentDatabase::NormalizePath(rel.generic_string());
-    e->name = file.stem().string();
-    std::string text, error;
-    if (ReadFile(file, text, error)) {
-      try {
-        e->json = nlohmann::json::parse(text);
-        if (!e->json.is_object()) {
-          error = "the file does not hold a JSON object";
-        } else if (auto t = e->json.find("type"); t == e->json.end() || !t->is_string() || t->get<std::string>().empty()) {
-          error = "the field \"type\" is missing or not a text";
-        } else {
-          e->typeName = t->get<std::string>();
-          e->readable = true;
-        }
-      } catch (const nlohmann::json::exception& ex) {
-        error = std::string("not valid JSON: ") + ex.what();
-      }
+  // Reading and parsing is most of a start: the files are parsed on a few threads, and what was
+  // wrong with them is told afterwards in the order of the files.
+  std::vector<std::unique_ptr<Entry>> read(files.size());
+  std::vector<std::string> errors(files.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < files.size();) {
+      auto e = std::make_unique<Entry>();
+      ReadEntry(files[i], s.scannedRoot, *e, errors[i]);
+      read[i] = std::move(e);
     }
-    if (!e->readable) {
-      Log::Error("Content: skipped broken file \"{}\": {}", FileLabel(*e), error);
-      e->json = nullptr;
-    }
-    s.entries.push_back(std::move(e));
+  };
+  const size_t helpers = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, std::min<size_t>(3, files.size() / 32));
+  std::vector<std::thread> threads;
+  try {
+    for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer helpers, or none: this thread reads the rest.
+  }
+  work();
+  for (auto& t : threads) t.join();
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!read[i]->readable) Log::Error("Content: skipped broken file \"{}\": {}", FileLabel(*read[i]), errors[i]);
+    s.entries.push_back(std::move(read[i]));
   }
   std::sort(s.entries.begin(), s.entries.end(), [](auto& a, auto& b) { return a->path < b->path; });
   for (size_t i = 0; i < s.entries.size(); ++i) {

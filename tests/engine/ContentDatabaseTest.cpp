@@ -160,6 +160,24 @@ TEST_F(ContentDatabaseTest, ATypedQueryBuildsOnlyFilesOfItsTypeAndStillReportsUn
   EXPECT_EQ(loads, 2);
 }
 
+TEST_F(ContentDatabaseTest, AContentOfManyFilesReadsWholeAndTellsEachBrokenFile) {
+  // Enough files that they are read on several threads.
+  std::vector<std::string> expected;
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "q" + std::to_string(1000 + i);
+    if (i % 50 == 7)
+      Write("Quests/" + name + ".json", "{broken");
+    else
+      Write("Quests/" + name + ".json", R"({"type":"QuestAsset","order":)" + std::to_string(i) + "}"), expected.push_back(name);
+  }
+  LogCapture log;
+  auto quests = ContentDatabase::LoadAll<QuestAsset>("Quests");
+  EXPECT_EQ(Names(quests), expected);
+  for (size_t i = 0; i < quests.size(); ++i) EXPECT_EQ(quests[i]->name, "q" + std::to_string(1000 + quests[i]->order));
+  EXPECT_EQ(log.Count(LogLevel::Error), 4u);
+  EXPECT_TRUE(log.Contains("Quests/q1107.json", LogLevel::Error));
+}
+
 TEST_F(ContentDatabaseTest, BrokenFilesAreLoggedWithTheirPathAndSkipped) {
   Write("Quests/good.json", R"({"type":"QuestAsset","order":1})");
   Write("Quests/truncated.json", R"({"type":"QuestAsset","ord)");
