@@ -218,16 +218,28 @@ void GameManager::Update() {
 
 // ---- Map buttons and run buttons ----
 
-std::pair<std::string, std::string> GameManager::MapStatsTexts(const Stats::GameplayStatTracker& tracker,
-                                                               const MapGenerationConfig* config) {
+std::array<double, 8> GameManager::MapStatValues(const Stats::GameplayStatTracker& tracker,
+                                                 const MapGenerationConfig* config) {
   Harrowick::SaveData::GameData::MapStatistics empty;
   const auto* found = tracker.GetMapStats(config);
   const auto& s = found ? *found : empty;
-  std::string left = "Steps Taken: " + StatNumber(s.StepsAsDouble()) + "\nLongest Run: " +
-                     StatNumber(s.LongestTrekAsDouble()) + "\nTasks Completed: " + StatNumber(s.TasksCompleted) +
-                     "\nResources Gathered: " + StatNumber(s.ResourcesGathered);
-  std::string right = "Kills: " + StatNumber(s.Kills) + "\nDamage Dealt: " + StatNumber(s.DamageDealtAsDouble()) +
-                      "\nDeaths: " + StatNumber(s.Deaths) + "\nDamage Taken: " + StatNumber(s.DamageTakenAsDouble());
+  return {s.StepsAsDouble(),
+          s.LongestTrekAsDouble(),
+          static_cast<double>(s.TasksCompleted),
+          static_cast<double>(s.ResourcesGathered),
+          static_cast<double>(s.Kills),
+          s.DamageDealtAsDouble(),
+          static_cast<double>(s.Deaths),
+          s.DamageTakenAsDouble()};
+}
+
+std::pair<std::string, std::string> GameManager::MapStatsTexts(const Stats::GameplayStatTracker& tracker,
+                                                               const MapGenerationConfig* config) {
+  const std::array<double, 8> v = MapStatValues(tracker, config);
+  std::string left = "Steps Taken: " + StatNumber(v[0]) + "\nLongest Run: " + StatNumber(v[1]) +
+                     "\nTasks Completed: " + StatNumber(v[2]) + "\nResources Gathered: " + StatNumber(v[3]);
+  std::string right = "Kills: " + StatNumber(v[4]) + "\nDamage Dealt: " + StatNumber(v[5]) + "\nDeaths: " +
+                      StatNumber(v[6]) + "\nDamage Taken: " + StatNumber(v[7]);
   return {std::move(left), std::move(right)};
 }
 
@@ -239,9 +251,19 @@ void GameManager::UpdateGenerationButtonStats(bool hiddenToo) {
     References::UI::GeneralStatsUIReferences* ui = entry.statsUI.get();
     // The periodic refresh skips the town's map buttons while a run hides them.
     if (!ui || (!hiddenToo && !ui->gameObject()->activeInHierarchy())) continue;
+    engine::ui::Text* leftText = ui->distanceLongestTasksText.get();
+    engine::ui::Text* rightText = ui->killsDamageDeathsText.get();
+    std::array<CalcUtils::Shown, 8> shown;
+    const std::array<double, 8> values = MapStatValues(*tracker, entry.config);
+    for (size_t i = 0; i < values.size(); ++i) shown[i] = CalcUtils::ShownNumber(values[i], true);
+    auto cached = _shownMapStats.find(entry.config);
+    if (cached != _shownMapStats.end() && cached->second.values == shown && (!leftText || leftText->text() == cached->second.left) &&
+        (!rightText || rightText->text() == cached->second.right))
+      continue;
     auto [left, right] = MapStatsTexts(*tracker, entry.config);
-    if (engine::ui::Text* t = ui->distanceLongestTasksText.get(); t && t->text() != left) t->setText(std::move(left));
-    if (engine::ui::Text* t = ui->killsDamageDeathsText.get(); t && t->text() != right) t->setText(std::move(right));
+    if (leftText && leftText->text() != left) leftText->setText(left);
+    if (rightText && rightText->text() != right) rightText->setText(right);
+    _shownMapStats[entry.config] = MapStatsShown{shown, std::move(left), std::move(right)};
   }
 }
 
@@ -272,16 +294,22 @@ void GameManager::RefreshRunButtonsUI() {
     }
     const char* caption = retreatQueued_ ? "Retreating..." : inCombat ? "In Combat..." : kReturnToTown;
     SetText(returnToTavernText.get(), caption, _lastReturnToTavernText);
-    std::string bonus;
-    if (usable && !inCombat)
-      bonus = engine::NumberFormat::Format("+{0:0}% Resources", percent);
-    else if (retreatQueued_ && inCombat)
-      bonus = engine::NumberFormat::Format("Retreat Queued +{0:0}%", percent);
-    else if (inCombat)
-      bonus = "Queue Retreat";
-    else
-      bonus = "+0% Resources";
-    SetText(retreatBonusText.get(), bonus, _lastRetreatBonusText);
+    // The same state and kills give the same line: nothing to format again.
+    const BonusShown shown{usable, inCombat, retreatQueued_, percent};
+    if (!_haveLastBonusShown || !(shown == _lastBonusShown) || !_haveLastRetreatBonusText) {
+      std::string bonus;
+      if (usable && !inCombat)
+        bonus = engine::NumberFormat::Format("+{0:0}% Resources", percent);
+      else if (retreatQueued_ && inCombat)
+        bonus = engine::NumberFormat::Format("Retreat Queued +{0:0}%", percent);
+      else if (inCombat)
+        bonus = "Queue Retreat";
+      else
+        bonus = "+0% Resources";
+      SetText(retreatBonusText.get(), bonus, _lastRetreatBonusText);
+      _lastBonusShown = shown;
+      _haveLastBonusShown = true;
+    }
   }
   if (engine::ui::Button* button = returnOnDeathButton.get()) {
     if (button->interactable() != usable || _lastReturnOnDeathInteractable != usable) {
@@ -561,6 +589,7 @@ void GameManager::OnReturnToTavernButton() {
     const std::string line = engine::NumberFormat::Format("Retreat Queued +{0:0}%", percent);
     SetTextIf(retreatBonusText, line);
     _lastRetreatBonusText = line;
+    _haveLastBonusShown = false;
     return;
   }
   BeginReturn(false);

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "foundation/text/CalcUtils.h"
 #include "foundation/utilities/Singleton.h"
 #include "world/services/IRunLoop.h"
 #include "run/MapGenerationButton.h"
@@ -175,6 +178,9 @@ class GameManager : public Utilities::Singleton<GameManager>, public Services::I
   // The two text columns of a map's statistics block, as the map buttons show them.
   static std::pair<std::string, std::string> MapStatsTexts(const Stats::GameplayStatTracker& tracker,
                                                            const MapGenerationConfig* config);
+  // The eight numbers of that block, in its order.
+  static std::array<double, 8> MapStatValues(const Stats::GameplayStatTracker& tracker,
+                                             const MapGenerationConfig* config);
 
   void Awake() override;
   void Start() override;
@@ -211,6 +217,22 @@ class GameManager : public Utilities::Singleton<GameManager>, public Services::I
   std::string _lastRetreatBonusText;
   bool _haveLastReturnToTavernText = false;
   bool _haveLastRetreatBonusText = false;
+  // What the retreat bonus line was built from: it changes with a kill or a change of state,
+  // not every time the buttons are refreshed.
+  struct BonusShown {
+    bool usable = false, inCombat = false, queued = false;
+    float percent = 0;
+    bool operator==(const BonusShown&) const = default;
+  };
+  BonusShown _lastBonusShown;
+  bool _haveLastBonusShown = false;
+  // What each map's statistics block shows, and the texts written for it, so the periodic
+  // refresh formats the numbers again only when one of them shows differently.
+  struct MapStatsShown {
+    std::array<Harrowick::Utilities::CalcUtils::Shown, 8> values;
+    std::string left, right;
+  };
+  std::map<const MapGenerationConfig*, MapStatsShown> _shownMapStats;
   bool runEndedByDeath_ = false;
   bool runEndedByReaper_ = false;
   bool heroDead_ = false;

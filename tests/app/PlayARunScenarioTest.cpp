@@ -12,7 +12,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
+#include "foundation/core/StaticReferences.h"
 #include "foundation/save/SaveManager.h"
+#include "run/GameManager.h"
 #include "foundation/ui/references/ResourceUIReferences.h"
 #include "actors/hero/HeroController.h"
 #include "run/map/SegmentedMapGenerator.h"
@@ -138,6 +140,17 @@ TEST_F(PlayARunScenario, FiveMinutesOnTheMeadowAndHomeAgain) {
   EXPECT_EQ(NumberAfter(left, "Tasks Completed: "), tasks) << left;
   EXPECT_GE(NumberAfter(left, "Longest Run: "), std::floor(distance)) << left;
   EXPECT_GT(NumberAfter(left, "Steps Taken: "), 0) << left;
+  // Another notation chosen in town shows on the button at its next refresh, numbers unchanged.
+  using Harrowick::SaveData::StaticReferences;
+  StaticReferences::SetNotation(Harrowick::SaveData::GameData::NumberTypes::Scientific);
+  Frames(10);
+  const auto [sciLeft, sciRight] = Dunmarrow::GameManager::MapStatsTexts(*tracker, meadow_);
+  EXPECT_EQ(stats->distanceLongestTasksText->text(), sciLeft);
+  EXPECT_EQ(stats->killsDamageDeathsText->text(), sciRight);
+  EXPECT_NE(stats->distanceLongestTasksText->visibleText(), left);
+  StaticReferences::SetNotation(Harrowick::SaveData::GameData::NumberTypes::Standard);
+  Frames(10);
+  EXPECT_EQ(stats->distanceLongestTasksText->visibleText(), left);
 
   // The inventory shows what was found.
   ASSERT_TRUE(UiQuery::ClickButton("Inventory"));
