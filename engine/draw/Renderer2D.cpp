@@ -1,7 +1,6 @@
 #include "engine/draw/Renderer2D.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "engine/draw/Sprite.h"
 #include "engine/draw/SpriteSheet.h"
 #include "engine/draw/Sprites.h"
+#include "engine/platform/PngWriter.h"
 #include "engine/platform/Window.h"
 #include "engine/text/GlyphCache.h"
 #include "engine/text/TextLayout.h"
@@ -183,11 +183,12 @@ bool Renderer2D::SavePng(const std::string& path) const {
     return false;
   }
   const_cast<Renderer2D*>(this)->FinishFrame();
-  if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-    Log::Error("Cannot save \"{}\": {}", path, IMG_GetError());
-    return false;
-  }
-  return true;
+  std::string error;
+  SDL_LockSurface(surface_);
+  const bool ok = PngWriter::Write(path, surface_->w, surface_->h, surface_->pixels, surface_->pitch, &error);
+  SDL_UnlockSurface(surface_);
+  if (!ok) Log::Error("Cannot save \"{}\": {}", path, error);
+  return ok;
 }
 
 Color Renderer2D::ReadPixel(int x, int y) const {
