@@ -124,6 +124,10 @@ void BM_AutosaveFramesOnBusyDisk(benchmark::State& state) {
       int doneBefore = doneAtStart;
       Clock::time_point saveStart{}, next{};
       while (windows < autosaves) {
+        if (all.size() > static_cast<size_t>(autosaves + 1) * 3600) {
+          state.SkipWithError("the autosaves did not come every 30 s");
+          break;
+        }
         const FrameClock begin = FrameClock::Now();
         rt.Tick(kStep);
         const FrameClock end = FrameClock::Now();
