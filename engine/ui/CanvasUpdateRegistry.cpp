@@ -24,8 +24,9 @@ struct Watch {
 struct State {
   std::vector<Ref<RectTransform>> layoutQueue;
   std::vector<Watch> watchers;
-  std::vector<Watch> watchersThisFrame;  // reused each frame
-  std::vector<Ref<Canvas>> canvasesThisFrame;
+  // While the frame's pass walks the lists, a removal only clears its entry (pruned next frame),
+  // so the walk needs no copy.
+  int walking = 0;
   std::vector<Ref<Canvas>> canvases;
   Ref<UiUpdater> updater;
   EventToken token = 0;
@@ -68,6 +69,11 @@ void CanvasUpdateRegistry::AddWatch(Component* watcher) {
 
 void CanvasUpdateRegistry::RemoveWatch(Component* watcher) {
   auto& w = S().watchers;
+  if (S().walking > 0) {
+    for (auto& r : w)
+      if (r.owner.get() == watcher) r = Watch{};
+    return;
+  }
   w.erase(std::remove_if(w.begin(), w.end(), [&](const Watch& r) { return !r || r.owner.get() == watcher; }),
           w.end());
 }
@@ -83,14 +89,20 @@ void CanvasUpdateRegistry::AddCanvas(Canvas* canvas) {
 
 void CanvasUpdateRegistry::RemoveCanvas(Canvas* canvas) {
   auto& c = S().canvases;
+  if (S().walking > 0) {
+    for (auto& r : c)
+      if (r.get() == canvas) r.reset();
+    return;
+  }
   c.erase(std::remove_if(c.begin(), c.end(), [&](const Ref<Canvas>& r) { return !r || r.get() == canvas; }),
           c.end());
 }
 
 std::vector<Canvas*> CanvasUpdateRegistry::Canvases() {
-  Prune(S().canvases);
+  if (S().walking == 0) Prune(S().canvases);
   std::vector<Canvas*> out;
-  for (auto& r : S().canvases) out.push_back(r.get());
+  for (auto& r : S().canvases)
+    if (Canvas* c = r.get()) out.push_back(c);
   return out;
 }
 
@@ -102,21 +114,19 @@ size_t CanvasUpdateRegistry::pendingLayoutRoots() {
 void CanvasUpdateRegistry::PerformUpdate() {
   if (rebuilding_) return;
   State& s = S();
-  Prune(s.canvases);
-  // Copies, as a canvas or watcher may come or go during the calls; their storage is kept for
-  // the next frame (taken out meanwhile, so a nested call would use its own).
-  std::vector<Ref<Canvas>> canvases = std::move(s.canvasesThisFrame);
-  canvases.assign(s.canvases.begin(), s.canvases.end());
-  for (auto& c : canvases)
-    if (c && c->isActiveAndEnabled() && c->isRootCanvas()) c->SyncToScreen();
-  canvases.clear();
-  s.canvasesThisFrame = std::move(canvases);
+  if (s.walking == 0) {
+    Prune(s.canvases);
+    Prune(s.watchers);
+  }
+  ++s.walking;
+  // By index and up to the count at the start: what is added during the pass waits a frame.
+  for (size_t i = 0, n = s.canvases.size(); i < n; ++i)
+    if (Canvas* c = s.canvases[i].get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) c->SyncToScreen();
 
-  Prune(s.watchers);
-  std::vector<Watch> watchers = std::move(s.watchersThisFrame);
-  watchers.assign(s.watchers.begin(), s.watchers.end());
-  for (auto& w : watchers)
-    if (w && w.owner->isActiveAndEnabled()) w.watch->CheckLayoutChanges();
+  const size_t watched = s.watchers.size();
+  for (size_t i = 0; i < watched; ++i)
+    if (Component* owner = s.watchers[i].owner.get(); owner && owner->isActiveAndEnabled())
+      s.watchers[i].watch->CheckLayoutChanges();
 
   auto queue = std::move(s.layoutQueue);
   s.layoutQueue.clear();
@@ -137,10 +147,10 @@ void CanvasUpdateRegistry::PerformUpdate() {
   }
   // Without a rebuild the watchers' state is what they have just checked.
   if (!roots.empty())
-    for (auto& w : watchers)
-      if (w && w.owner->isActiveAndEnabled()) w.watch->SnapshotLayoutState();
-  watchers.clear();
-  s.watchersThisFrame = std::move(watchers);
+    for (size_t i = 0; i < watched && i < s.watchers.size(); ++i)
+      if (Component* owner = s.watchers[i].owner.get(); owner && owner->isActiveAndEnabled())
+        s.watchers[i].watch->SnapshotLayoutState();
+  --s.walking;
 }
 
 void CanvasUpdateRegistry::EnsureHooked() {

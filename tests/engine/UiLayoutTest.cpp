@@ -7,6 +7,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/ILayoutWatch.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/LayoutUtility.h"
@@ -20,6 +21,22 @@ using namespace engine;
 using namespace engine::ui;
 
 namespace {
+
+// A watcher that switches other layout groups off and on during the frame's check, as a
+// component reacting to a layout change may.
+class Switcher : public Component, public ILayoutWatch {
+ public:
+  std::vector<Component*> off, on;
+  void OnEnable() override { CanvasUpdateRegistry::AddWatch(this); }
+  void OnDisable() override { CanvasUpdateRegistry::RemoveWatch(this); }
+  void CheckLayoutChanges() override {
+    for (Component* c : off) c->setEnabled(false);
+    for (Component* c : on) c->setEnabled(true);
+    off.clear();
+    on.clear();
+  }
+  void SnapshotLayoutState() override {}
+};
 
 class UiLayoutTest : public testing_support::TestWorld {
  protected:
@@ -276,6 +293,36 @@ TEST_F(UiLayoutTest, ChangesOnlyTheWatchSeesRelayoutAfterQuietFrames) {
   EXPECT_FLOAT_EQ(FromTopLeft(a).w, 250);
   Frames(2);
   EXPECT_EQ(CanvasUpdateRegistry::rebuildCount(), before + 2);
+}
+
+TEST_F(UiLayoutTest, GroupsSwitchedDuringTheFramePassLayOutOnceBackOn) {
+  auto* switcher = canvas->gameObject()->AddComponent<Switcher>();
+  RectTransform* column = RectTransform::Create("Column", root);
+  column->AnchorAt({0.5f, 0.5f}, {200, 300});
+  auto* v = column->gameObject()->AddComponent<VerticalLayoutGroup>();
+  v->setChildForceExpandHeight(false);
+  RectTransform* a = Child(column, 10, 10, -1, -1, "A");
+  RectTransform* b = Child(column, 10, 30, -1, -1, "B");
+  Frames(2);
+  EXPECT_FLOAT_EQ(FromTopLeft(b).y, 10);
+
+  // Switched off by a watcher checked before it, it is left out of this frame's pass ...
+  switcher->off = {v};
+  b->gameObject()->SetAsFirstSibling();
+  Frames(2);
+  EXPECT_FALSE(v->enabled());
+  // ... and switched on again during a later pass, it lays out the new order.
+  switcher->on = {v};
+  Frames(2);
+  EXPECT_FLOAT_EQ(FromTopLeft(b).y, 0);
+  EXPECT_FLOAT_EQ(FromTopLeft(a).y, 30);
+  // Switching the watcher itself off during its own check is safe too.
+  switcher->off = {switcher};
+  Frames(2);
+  EXPECT_FALSE(switcher->enabled());
+  a->GetComponent<LayoutElement>()->setPreferredHeight(20);
+  Frames(1);
+  EXPECT_FLOAT_EQ(FromTopLeft(a).h, 20);
 }
 
 TEST_F(UiLayoutTest, NestedGroupsAreOneLayoutRoot) {
