@@ -716,6 +716,23 @@ void Renderer2D::DrawTexture(const RenderTexture& t, int x, int y) {
   ++drawCount_;
 }
 
+void Renderer2D::DrawTexturePart(const RenderTexture& t, int sx, int sy, int w, int h, int x, int y, bool opaque) {
+  SDL_Texture* tex = t.sdlTexture();
+  if (!renderer_ || clipEmpty_ || !tex || w <= 0 || h <= 0) return;
+  const SDL_Rect src{sx, t.height() - sy - h, w, h};
+  const SDL_Rect dst{x, static_cast<int>(FlipY(static_cast<float>(y + h))), w, h};
+  if (opaque)
+    Covered(dst.x, dst.y, dst.w, dst.h);
+  else
+    Settle(dst.x, dst.y, dst.w, dst.h);
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(tex, &mode);
+  const SDL_BlendMode want = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  if (mode != want) SDL_SetTextureBlendMode(tex, want);
+  SDL_RenderCopy(renderer_, tex, &src, &dst);
+  ++drawCount_;
+}
+
 void Renderer2D::PushClip(const Rect& r) {
   Rect c = clips_.empty() ? r : Intersect(clips_.back(), r);
   clips_.push_back(c);

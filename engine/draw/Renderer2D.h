@@ -118,6 +118,9 @@ class Renderer2D {
   void EndTextureDrawing();
   // Copies `t` unscaled with its bottom-left corner at pixel (x, y).
   void DrawTexture(const RenderTexture& t, int x, int y);
+  // Copies the w x h part of `t` whose bottom-left corner is (sx, sy) in it, with that corner at
+  // pixel (x, y); `opaque`: every pixel of the part is fully opaque, and replaces what is under it.
+  void DrawTexturePart(const RenderTexture& t, int sx, int sy, int w, int h, int x, int y, bool opaque);
   // Scaled sprite copies kept at their drawn size where that gives the same pixels (on a
   // target that draws into textures); off, every copy is scaled as it is drawn.
   void SetKeepScaledCopies(bool on);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 #include "engine/content/ContentDatabase.h"
 #include "engine/core/GameObject.h"
@@ -47,6 +48,13 @@ struct TileChunkCache::Block {
   RenderTexture texture;
   bool hasTexture = false;
   int x = 0, y = 0;  // the texture's bottom-left corner from the map's origin on screen
+  // The parts of the texture that hold pictures (bottom-left corners in it), the opaque ones
+  // copied without blending; the rest of it is clear and not copied at all.
+  struct Part {
+    int x, y, w, h;
+    bool opaque;
+  };
+  std::vector<Part> parts;
   int64_t lastUsed = 0;
 };
 
@@ -192,7 +200,39 @@ void TileChunkCache::Build(Block& b, const Tilemap& map, const GameObject& go, c
     r.DrawSprite(*p.s, {p.rect.x - x0, p.rect.y - y0, p.rect.w, p.rect.h}, map.color, p.xf.flipX, p.xf.flipY);
   r.EndTextureDrawing();
   // Pictures side by side filling the whole texture with opaque pixels need no blending.
-  b.texture.SetOpaque(opaque && area == static_cast<double>(w) * h);
+  b.parts.clear();
+  if (opaque && area == static_cast<double>(w) * h) {
+    b.parts.push_back({0, 0, w, h, true});
+  } else {
+    // A picture's box holds only its own pixels and those of neighbours drawn over it, all
+    // fully opaque or fully clear: an opaque picture's box is opaque. Neighbours in a row make
+    // one part, rows alike make one part.
+    for (const Piece& p : pieces)
+      b.parts.push_back({static_cast<int>(p.rect.x - x0), static_cast<int>(p.rect.y - y0), static_cast<int>(p.rect.w),
+                         static_cast<int>(p.rect.h), p.s->coverage() == Sprite::Coverage::Opaque});
+    auto merge = [&](auto key, auto joins) {
+      std::sort(b.parts.begin(), b.parts.end(), key);
+      std::vector<Block::Part> out;
+      for (const Block::Part& q : b.parts)
+        if (!out.empty() && joins(out.back(), q))
+          out.back() = {out.back().x, out.back().y, q.x + q.w - out.back().x, q.y + q.h - out.back().y, q.opaque};
+        else
+          out.push_back(q);
+      b.parts = std::move(out);
+    };
+    merge([](const Block::Part& a, const Block::Part& c) {
+            return std::tie(a.opaque, a.y, a.h, a.x) < std::tie(c.opaque, c.y, c.h, c.x);
+          },
+          [](const Block::Part& a, const Block::Part& c) {
+            return a.opaque == c.opaque && a.y == c.y && a.h == c.h && a.x + a.w == c.x;
+          });
+    merge([](const Block::Part& a, const Block::Part& c) {
+            return std::tie(a.opaque, a.x, a.w, a.y) < std::tie(c.opaque, c.x, c.w, c.y);
+          },
+          [](const Block::Part& a, const Block::Part& c) {
+            return a.opaque == c.opaque && a.x == c.x && a.w == c.w && a.y + a.h == c.y;
+          });
+  }
   b.hasTexture = true;
   b.x = static_cast<int>(x0) - originX_;
   b.y = static_cast<int>(y0) - originY_;
@@ -241,8 +281,14 @@ bool TileChunkCache::Begin(const Tilemap& map, const GameObject& go, const Camer
 }
 
 void TileChunkCache::DrawTextures(Renderer2D& r) const {
-  for (const Block* b : view_)
-    if (b && b->hasTexture) r.DrawTexture(b->texture, originX_ + b->x, originY_ + b->y);
+  // Blocks hold the pictures of different cells, so their order does not matter: the opaque
+  // parts go first, each block's texture switching between copying plainly and blending once.
+  for (bool opaque : {true, false})
+    for (const Block* b : view_)
+      if (b && b->hasTexture)
+        for (const Block::Part& q : b->parts)
+          if (q.opaque == opaque)
+            r.DrawTexturePart(b->texture, q.x, q.y, q.w, q.h, originX_ + b->x + q.x, originY_ + b->y + q.y, q.opaque);
 }
 
 bool TileChunkCache::Covers(Vec2i cell) const {

@@ -26,7 +26,8 @@ struct TilePlacement {
 
 // The still cells of a tilemap drawn once into textures at the camera's pixel scale, one
 // texture per 8 x 8 cells, so that a frame copies a few textures unscaled instead of scaling
-// every cell: on SDL's software renderer the scaled copies are most of a frame. A cell goes
+// every cell: on SDL's software renderer the scaled copies are most of a frame. Only the parts
+// of a texture that hold pictures are copied, the opaque ones without blending. A cell goes
 // into its texture only where that gives exactly the pixels drawing it alone would: a single
 // frame that stays inside its cell, scaled, every pixel fully opaque or fully clear, and no
 // picture that is drawn before it reaching over it. The other cells are drawn one by one
