@@ -374,7 +374,7 @@ bool Renderer2D::CopyKept(Texture& t, const SDL_Rect& src, const SDL_FRect& dst,
   if (onTarget && !InsideClip(box.x, box.y, box.w, box.h)) return false;
   const SDL_Color c = ToSdl(tint);
   const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
-  ScaledCopies::Key key{&t, t.generation(), src.x, src.y, src.w, src.h, box.w, box.h, 0, static_cast<uint8_t>(flip)};
+  ScaledCopies::Key key{t.id(), t.generation(), src.x, src.y, src.w, src.h, box.w, box.h, 0, static_cast<uint8_t>(flip)};
   // Pixels fully opaque or fully clear, drawn opaque, come out the same whether blended onto
   // the target or into a clear texture copied on afterwards: the tint goes into the copy.
   // A picture with a few see-through pixels (a shadow under a tree) keeps a hole around them

@@ -17,7 +17,7 @@ ScaledCopies::ScaledCopies() = default;
 ScaledCopies::~ScaledCopies() = default;
 
 size_t ScaledCopies::Hash::operator()(const Key& k) const {
-  uint64_t h = reinterpret_cast<uintptr_t>(k.texture) * 0x9E3779B97F4A7C15ull;
+  uint64_t h = k.texture * 0x9E3779B97F4A7C15ull;
   auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001B3ull + (h >> 29); };
   mix(k.generation);
   mix(static_cast<uint64_t>(static_cast<uint32_t>(k.sx)) << 32 | static_cast<uint32_t>(k.sy));

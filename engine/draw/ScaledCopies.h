@@ -19,7 +19,7 @@ class Renderer2D;
 class ScaledCopies {
  public:
   struct Key {
-    const void* texture = nullptr;
+    uint64_t texture = 0;             // the source texture's id
     uint64_t generation = 0;          // of the texture's pixels
     int sx = 0, sy = 0, sw = 0, sh = 0;  // source pixels
     int w = 0, h = 0;                 // drawn size

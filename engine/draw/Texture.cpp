@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Log.h"
 #include "engine/draw/Renderer2D.h"
@@ -15,7 +16,10 @@ uint8_t To8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 2
 }  // namespace
 
 Texture::Texture(int width, int height)
-    : w_(std::max(1, width)), h_(std::max(1, height)), px_(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4, 0) {}
+    : w_(std::max(1, width)), h_(std::max(1, height)), px_(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4, 0) {
+  static std::atomic<uint64_t> next{1};
+  id_ = next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Texture::~Texture() {
   // Only free a texture of the live target: an older target (or a closed window) took its

@@ -34,6 +34,8 @@ class Texture {
   }
   // Grows with every change of the pixels.
   uint64_t generation() const { return generation_; }
+  // Never the same for two textures of one run, even one made where a freed one was.
+  uint64_t id() const { return id_; }
 
   // Whether every pixel of the box (x, y from the top-left) is fully opaque; false for a box
   // reaching out of the texture.
@@ -55,6 +57,7 @@ class Texture {
   uint64_t madeFor_ = 0;  // Renderer2D target id the texture belongs to
   bool dirty_ = true;
   uint64_t generation_ = 1;
+  uint64_t id_;
   // Counts above and left of each corner, for IsOpaque and IsCutout; built on first use:
   // pixels not fully opaque, and pixels neither fully opaque nor fully clear.
   mutable std::vector<uint32_t> seeThrough_, partial_;

@@ -319,3 +319,22 @@ TEST_F(DrawOffscreen, APutOffBackgroundGivesThePixelsOfFillingItFirst) {
   EXPECT_EQ(differ, 0);
   EXPECT_TRUE(Near(r().ReadPixel(2, 2), kBlack)) << "the clip holds for the fill";
 }
+
+// A kept copy belongs to its texture: a new texture with other pixels, even one made where a
+// freed one was, is never drawn from the old one's copy.
+TEST_F(DrawOffscreen, AKeptCopyIsNeverTakenForANewTexture) {
+  for (int round = 0; round < 6; ++round) {
+    const Color want = round % 2 ? kBlue : kRed;
+    Sprite s;
+    s.texture = std::make_shared<Texture>(4, 4);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) s.texture->SetPixel(x, y, want);
+    s.rect = {0, 0, 4, 4};
+    for (int f = 0; f < 3; ++f) {
+      r().BeginFrame();
+      r().Clear(kBlack);
+      r().DrawSprite(s, {10, 10, 12, 12});
+    }
+    EXPECT_TRUE(Near(r().ReadPixel(15, 15), want)) << "round " << round;
+  }
+}
