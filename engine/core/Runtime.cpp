@@ -386,8 +386,9 @@ void Runtime::RunUpdates(bool late) {
     if (!c || !c->started_ || !c->enabledActive_ || c->destroyed_) continue;
     if (late) c->LateUpdate();
     else c->Update();
-    // The empty default ran: this component has nothing to do in this pass, ever.
-    if (late ? c->noLateUpdate_ : c->noUpdate_) UnlistComponent(c, pass);
+    // A hook may switch off or destroy its own component: then its entry is already cleared and
+    // `c` must not be touched. Otherwise, the empty default ran: nothing to do in this pass, ever.
+    if (list.items[i] == c && (late ? c->noLateUpdate_ : c->noUpdate_)) UnlistComponent(c, pass);
   }
   inUpdate_ = false;
 }
