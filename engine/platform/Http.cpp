@@ -1,7 +1,6 @@
 #include "engine/platform/Http.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -12,58 +11,6 @@
 namespace engine {
 
 namespace {
-
-// libcurl and what it brings along (TLS, Kerberos, LDAP and more) take a start several
-// milliseconds to load, while most sessions never go online: it is loaded at the first call.
-struct CurlApi {
-  bool loaded = false;
-  std::string problem;
-  CURLcode (*global_init)(long) = nullptr;
-  CURL* (*easy_init)() = nullptr;
-  CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
-  CURLcode (*easy_perform)(CURL*) = nullptr;
-  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
-  void (*easy_cleanup)(CURL*) = nullptr;
-  const char* (*easy_strerror)(CURLcode) = nullptr;
-  curl_slist* (*slist_append)(curl_slist*, const char*) = nullptr;
-  void (*slist_free_all)(curl_slist*) = nullptr;
-};
-
-const CurlApi& Curl() {
-  static const CurlApi api = [] {
-    CurlApi a;
-    void* lib = nullptr;
-    for (const char* name : {"libcurl.so.4", "libcurl.so"})
-      if ((lib = ::dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-    if (!lib) {
-      const char* why = ::dlerror();
-      a.problem = std::string("the network library libcurl could not be loaded: ") + (why ? why : "not found");
-      return a;
-    }
-    bool all = true;
-    auto find = [&](auto& fn, const char* symbol) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, symbol));
-      all = all && fn;
-    };
-    find(a.global_init, "curl_global_init");
-    find(a.easy_init, "curl_easy_init");
-    find(a.easy_setopt, "curl_easy_setopt");
-    find(a.easy_perform, "curl_easy_perform");
-    find(a.easy_getinfo, "curl_easy_getinfo");
-    find(a.easy_cleanup, "curl_easy_cleanup");
-    find(a.easy_strerror, "curl_easy_strerror");
-    find(a.slist_append, "curl_slist_append");
-    find(a.slist_free_all, "curl_slist_free_all");
-    if (!all) {
-      a.problem = "the network library libcurl lacks a function the game needs";
-      return a;
-    }
-    a.global_init(CURL_GLOBAL_DEFAULT);
-    a.loaded = true;
-    return a;
-  }();
-  return api;
-}
 
 // One worker for all posts: reports are rare and small, and a single thread is easy to stop at exit.
 class Worker {
@@ -91,7 +38,7 @@ class Worker {
   }
 
  private:
-  Worker() = default;
+  Worker() { curl_global_init(CURL_GLOBAL_DEFAULT); }
   void Loop() {
     for (;;) {
       std::pair<std::shared_ptr<Http::Request>, std::function<void(Http::Request&)>> job;
@@ -132,6 +79,14 @@ size_t Collect(char* data, size_t size, size_t n, void* p) {
 int ProgressCall(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* flag = static_cast<const std::atomic<bool>*>(p);
   return (flag && flag->load()) ? 1 : 0;
+}
+
+void CurlGlobalInit() {
+  static const bool once = [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return true;
+  }();
+  (void)once;
 }
 
 int Progress(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -191,12 +146,8 @@ Http::Answer Http::Perform(const Call& call) {
     a.error = "cancelled";
     return a;
   }
-  const CurlApi& curl = Curl();
-  if (!curl.loaded) {
-    a.error = curl.problem;
-    return a;
-  }
-  CURL* c = curl.easy_init();
+  CurlGlobalInit();
+  CURL* c = curl_easy_init();
   if (!c) {
     a.error = "curl could not be initialised";
     return a;
@@ -204,39 +155,39 @@ Http::Answer Http::Perform(const Call& call) {
   char errbuf[CURL_ERROR_SIZE] = {0};
   Sink sink{&a.body, call.maxAnswerBytes};
   curl_slist* headers = nullptr;
-  for (auto& [k, v] : call.headers) headers = curl.slist_append(headers, (k + ": " + v).c_str());
-  if (!call.body.empty() || call.method != "GET") headers = curl.slist_append(headers, "Expect:");
+  for (auto& [k, v] : call.headers) headers = curl_slist_append(headers, (k + ": " + v).c_str());
+  if (!call.body.empty() || call.method != "GET") headers = curl_slist_append(headers, "Expect:");
   const long timeoutMs = static_cast<long>((call.timeoutSeconds > 0 ? call.timeoutSeconds : 10) * 1000.0);
-  curl.easy_setopt(c, CURLOPT_URL, call.url.c_str());
+  curl_easy_setopt(c, CURLOPT_URL, call.url.c_str());
   if (call.method == "POST") {
-    curl.easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
   } else if (call.method != "GET") {
-    curl.easy_setopt(c, CURLOPT_CUSTOMREQUEST, call.method.c_str());
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, call.method.c_str());
   }
   if (call.method != "GET") {
-    curl.easy_setopt(c, CURLOPT_POSTFIELDS, call.body.c_str());
-    curl.easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(call.body.size()));
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, call.body.c_str());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(call.body.size()));
   }
-  curl.easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  curl.easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, 5000L));
-  curl.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, 5000L));
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
 #if LIBCURL_VERSION_NUM >= 0x075500
-  curl.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
 #else
-  curl.easy_setopt(c, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-  curl.easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
-  curl.easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-  curl.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &ProgressCall);
-  curl.easy_setopt(c, CURLOPT_XFERINFODATA, call.cancel);
-  curl.easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-  CURLcode rc = curl.easy_perform(c);
-  curl.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &a.status);
-  curl.easy_cleanup(c);
-  curl.slist_free_all(headers);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &ProgressCall);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, call.cancel);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  CURLcode rc = curl_easy_perform(c);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &a.status);
+  curl_easy_cleanup(c);
+  curl_slist_free_all(headers);
   if (rc == CURLE_OK) {
     a.transferred = true;
   } else if (sink.overflow) {
@@ -245,7 +196,7 @@ Http::Answer Http::Perform(const Call& call) {
   } else {
     a.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
     a.cancelled = rc == CURLE_ABORTED_BY_CALLBACK;
-    a.error = errbuf[0] ? std::string(errbuf) : std::string(curl.easy_strerror(rc));
+    a.error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
     a.body.clear();
   }
   return a;
@@ -275,43 +226,38 @@ std::shared_ptr<Http::Request> Http::PostForm(const std::string& url, const std:
       finish(r, false, 0, "cancelled");
       return;
     }
-    const CurlApi& curl = Curl();
-    if (!curl.loaded) {
-      finish(r, false, 0, curl.problem);
-      return;
-    }
-    CURL* c = curl.easy_init();
+    CURL* c = curl_easy_init();
     if (!c) {
       finish(r, false, 0, "curl could not be initialised");
       return;
     }
     char errbuf[CURL_ERROR_SIZE] = {0};
-    curl.easy_setopt(c, CURLOPT_URL, r.url_.c_str());
-    curl.easy_setopt(c, CURLOPT_POST, 1L);
-    curl.easy_setopt(c, CURLOPT_POSTFIELDS, r.body_.c_str());
-    curl.easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(r.body_.size()));
-    curl.easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds_ * 1000.0));
-    curl.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl.easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(c, CURLOPT_URL, r.url_.c_str());
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, r.body_.c_str());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(r.body_.size()));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds_ * 1000.0));
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
 #if LIBCURL_VERSION_NUM >= 0x075500
-    curl.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #else
-    curl.easy_setopt(c, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-    curl.easy_setopt(c, CURLOPT_WRITEFUNCTION, &Discard);
-    curl.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
-    curl.easy_setopt(c, CURLOPT_XFERINFODATA, &r.cancelled_);
-    curl.easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    CURLcode rc = curl.easy_perform(c);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Discard);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &r.cancelled_);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    CURLcode rc = curl_easy_perform(c);
     long status = 0;
-    curl.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    curl.easy_cleanup(c);
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(c);
     if (rc != CURLE_OK) {
-      finish(r, false, status, errbuf[0] ? std::string(errbuf) : std::string(curl.easy_strerror(rc)));
+      finish(r, false, status, errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc)));
     } else if (status < 200 || status >= 300) {
       finish(r, false, status, "HTTP status " + std::to_string(status));
     } else {
