@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the game need.
 set -euo pipefail
 PKGS=(cmake g++ make pkg-config
-      libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev zlib1g-dev nlohmann-json3-dev
+      libsdl2-dev libsdl2-ttf-dev zlib1g-dev nlohmann-json3-dev
       libcurl4-openssl-dev libfmt-dev fonts-dejavu-core
       libgtest-dev libgmock-dev googletest libbenchmark-dev
       clang libclang-rt-14-dev lld
