@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "GameFixture.h"
+#include "MeadowRunFixture.h"
 #include "engine/draw/RenderSystem.h"
 #include "engine/draw/Renderer2D.h"
 #include "engine/ui/Button.h"
@@ -35,16 +35,14 @@ class AchievementsGame : public GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     GameServices::Install(nullptr);
-    meadow_ = engine::ContentDatabase::FindByName<Dunmarrow::MapGeneration::MapGenerationConfig>("Meadow");
+    meadow_ = quietMeadow_.Quiet();
     ASSERT_NE(meadow_, nullptr);
-    savedDensity_ = meadow_->taskGeneratorSettings.enemyDensity;
-    meadow_->taskGeneratorSettings.enemyDensity = 0;
     engine::ui::Screen::SetSize(1280, 720);
   }
   void TearDown() override {
     // A game started again here is closed as the player closes it, so nothing it subscribed stays.
     if (restarted_) rt().Quit();
-    if (meadow_) meadow_->taskGeneratorSettings.enemyDensity = savedDensity_;
+    quietMeadow_.Restore();
     engine::ui::Screen::ClearOverrides();
     GameFixture::TearDown();
     GameServices::Install(nullptr);
@@ -89,7 +87,7 @@ class AchievementsGame : public GameFixture {
   }
 
   Dunmarrow::MapGeneration::MapGenerationConfig* meadow_ = nullptr;
-  float savedDensity_ = 0;
+  QuietMeadow quietMeadow_;
   bool restarted_ = false;
 };
 

@@ -17,22 +17,42 @@ class QuickBoots : public Dunmarrow::Services::IBuffManager {
   float TaskSpeedMultiplier() const override { return 1.5f; }
 };
 
+// Takes the enemies off the meadow for one test; Restore (before the game fixture's tear-down,
+// which drops the content) puts them back.
+class QuietMeadow {
+ public:
+  Dunmarrow::MapGeneration::MapGenerationConfig* Quiet() {
+    meadow_ = engine::ContentDatabase::FindByName<Dunmarrow::MapGeneration::MapGenerationConfig>("Meadow");
+    if (meadow_) {
+      savedDensity_ = meadow_->taskGeneratorSettings.enemyDensity;
+      meadow_->taskGeneratorSettings.enemyDensity = 0;
+    }
+    return meadow_;
+  }
+  void Restore() {
+    if (meadow_) meadow_->taskGeneratorSettings.enemyDensity = savedDensity_;
+    meadow_ = nullptr;
+  }
+
+ private:
+  Dunmarrow::MapGeneration::MapGenerationConfig* meadow_ = nullptr;
+  float savedDensity_ = 0;
+};
+
 class MeadowRunFixture : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    meadow_ = engine::ContentDatabase::FindByName<Dunmarrow::MapGeneration::MapGenerationConfig>("Meadow");
+    meadow_ = quietMeadow_.Quiet();
     ASSERT_NE(meadow_, nullptr);
-    savedDensity_ = meadow_->taskGeneratorSettings.enemyDensity;
-    meadow_->taskGeneratorSettings.enemyDensity = 0;
   }
   void TearDown() override {
-    if (meadow_) meadow_->taskGeneratorSettings.enemyDensity = savedDensity_;
+    quietMeadow_.Restore();
     GameFixture::TearDown();
   }
 
   Dunmarrow::MapGeneration::MapGenerationConfig* meadow_ = nullptr;
-  float savedDensity_ = 0;
+  QuietMeadow quietMeadow_;
   QuickBoots boots_;
 };
 

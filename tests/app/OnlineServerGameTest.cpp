@@ -5,7 +5,7 @@
 #include <cmath>
 #include <thread>
 
-#include "GameFixture.h"
+#include "MeadowRunFixture.h"
 #include "engine/core/Time.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiQuery.h"
@@ -30,10 +30,8 @@ class OnlineServerGame : public GameFixture {
     GameFixture::SetUp();
     // The sign-in takes as many frames as the network takes, so the run must not hinge on
     // them: no fights on this outing.
-    meadow_ = engine::ContentDatabase::FindByName<Dunmarrow::MapGeneration::MapGenerationConfig>("Meadow");
+    meadow_ = quietMeadow_.Quiet();
     ASSERT_NE(meadow_, nullptr);
-    savedDensity_ = meadow_->taskGeneratorSettings.enemyDensity;
-    meadow_->taskGeneratorSettings.enemyDensity = 0;
     storage_ = std::make_unique<Dunmarrow::Server::SqliteStorage>((dataDir() / "server.db").string(), 2);
     config_.port = 0;  // a free port on the first start, the same one on a restart
     service_ = std::make_unique<Dunmarrow::Server::LeaderboardService>(*storage_, config_);
@@ -42,7 +40,7 @@ class OnlineServerGame : public GameFixture {
     OnlineBackend::Install(nullptr);  // the game picks its backend from the setting
   }
   void TearDown() override {
-    if (meadow_) meadow_->taskGeneratorSettings.enemyDensity = savedDensity_;
+    quietMeadow_.Restore();
     OnlineBackend::Install(nullptr);
     GameFixture::TearDown();
     frontend_.reset();
@@ -70,7 +68,7 @@ class OnlineServerGame : public GameFixture {
   }
 
   Dunmarrow::MapGeneration::MapGenerationConfig* meadow_ = nullptr;
-  float savedDensity_ = 0;
+  QuietMeadow quietMeadow_;
   Dunmarrow::Server::ServerConfig config_;
   std::unique_ptr<Dunmarrow::Server::SqliteStorage> storage_;
   std::unique_ptr<Dunmarrow::Server::LeaderboardService> service_;
